@@ -20,6 +20,21 @@ long write_file(std::intptr_t handle, const void* buffer, std::size_t size);
 int close_file(std::intptr_t handle);
 std::int64_t file_length(std::intptr_t handle);
 bool is_terminal(std::intptr_t handle);
+bool is_regular_file(std::intptr_t handle);
+
+// A read-only view of the bytes of a regular file from offset, a multiple of
+// kViewAlign, to offset + size, which lies within the file: the file's own
+// pages, read in, with no copy made. Null when the file cannot be viewed
+// (errno set); reading it then goes on through read_file. Should the bytes
+// vanish while the view is open (the file cut short by someone else, a disk
+// error), the view reads as zeros from there on instead of stopping the
+// program, and close_view tells it.
+inline constexpr std::size_t kViewAlign = 64 * 1024;
+const unsigned char* open_view(std::intptr_t handle, std::int64_t offset, std::size_t size);
+// Whether bytes of the view were lost so far.
+bool view_lost(const unsigned char* view);
+// Ends the view; false when bytes of it were lost (errno set to EIO).
+bool close_view(const unsigned char* view, std::size_t size);
 std::intptr_t standard_handle(int which); // 0 input, 1 output, 2 error
 
 // Copies name into out with the platform's separator; false (errno set to

@@ -4,6 +4,7 @@
 #include "console/os.h"
 #include "console/path_limits.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -90,11 +91,11 @@ constexpr std::size_t kVector = 16;
 
 } // namespace
 
-std::span<unsigned char> decode_text(unsigned char* block, std::size_t len, bool& held_cr,
-                                     bool& stop)
+std::span<const unsigned char> decode_text(unsigned char* out, const unsigned char* block,
+                                           std::size_t len, bool& held_cr, bool& stop)
 {
-    if (void* z = std::memchr(block, 26, len)) {
-        len = static_cast<unsigned char*>(z) - block;
+    if (const void* z = std::memchr(block, 26, len)) {
+        len = static_cast<const unsigned char*>(z) - block;
         stop = true;
     }
     held_cr = false;
@@ -102,16 +103,16 @@ std::span<unsigned char> decode_text(unsigned char* block, std::size_t len, bool
         held_cr = true;
         len--;
     }
-    // Without a CR nothing moves. Else the bytes go to the front of the gap
-    // and every CR that stands before an LF is left out on the way. The
+    // Without a CR nothing moves. Else the bytes go to out and every CR that
+    // stands before an LF is left out on the way. In the same buffer the
     // output stays kTextGap bytes behind the input, so the 32 bytes that a
     // step may write never reach a byte not yet read.
-    unsigned char* cr = static_cast<unsigned char*>(std::memchr(block, '\r', len));
+    const auto* cr = static_cast<const unsigned char*>(std::memchr(block, '\r', len));
     if (cr == nullptr)
         return {block, len};
-    unsigned char* const start = block - kTextGap;
+    unsigned char* const start = out;
     std::memmove(start, block, cr - block);
-    unsigned char* out = start + (cr - block);
+    out = start + (cr - block);
     const unsigned char* in = cr;
     const unsigned char* end = block + len;
 #if defined(__SSE2__) || defined(_M_X64)
@@ -141,15 +142,61 @@ void Stream::attach(std::intptr_t handle, bool text, bool writing, bool owned)
     writing_ = writing;
     owned_ = owned;
     unbuffered_ = writing && !owned && os::is_terminal(handle);
-    at_end_ = held_cr_ = false;
+    at_end_ = held_cr_ = viewing_ = false;
     error_ = 0;
     pos_ = end_ = 0;
+    data_ = buf_.data();
+    view_ = nullptr;
+    view_at_ = 0;
+    view_size_ = view_taken_ = 0;
+}
+
+// The next bytes of the viewed file, at most most of them, left in place in
+// the view: their number, 0 at the end of the file, -1 on failure (errno
+// set). The file's length is asked anew at the end of each view, so a file
+// that grows is read to its new end, as by reads.
+long Stream::take_view(const unsigned char*& bytes, std::size_t most)
+{
+    if (view_ != nullptr && os::view_lost(view_)) {
+        errno = EIO;
+        return -1;
+    }
+    if (view_ != nullptr && view_taken_ == view_size_) {
+        os::close_view(view_, view_size_);
+        view_ = nullptr;
+        view_at_ += static_cast<std::int64_t>(view_size_);
+        view_size_ = view_taken_ = 0;
+    }
+    if (view_ == nullptr) {
+        std::int64_t length = os::file_length(handle_);
+        if (length < 0)
+            return -1;
+        if (length <= view_at_)
+            return 0;
+        std::size_t size =
+            static_cast<std::size_t>(std::min<std::int64_t>(kStreamView, length - view_at_));
+        view_ = os::open_view(handle_, view_at_, size);
+        if (view_ == nullptr) {
+            // A file that cannot be viewed from its start is read instead.
+            if (view_at_ != 0)
+                return -1;
+            viewing_ = false;
+            return 0;
+        }
+        view_size_ = size;
+    }
+    std::size_t n = std::min(most, view_size_ - view_taken_);
+    bytes = view_ + view_taken_;
+    view_taken_ += n;
+    return static_cast<long>(n);
 }
 
 bool Stream::fill()
 {
     pos_ = end_ = 0;
-    // Bytes are read behind a gap, into which text mode decodes them.
+    data_ = buf_.data();
+    // Bytes are read behind a gap, into which text mode decodes them. Bytes
+    // of a view stay where they are, unless a held CR goes before them.
     unsigned char* const raw = buf_.data() + kTextGap;
     while (!at_end_ && !writing_ && handle_ != kNoHandle) {
         std::size_t start = 0;
@@ -158,20 +205,31 @@ bool Stream::fill()
             start = 1;
             held_cr_ = false;
         }
-        long n = os::read_file(handle_, raw + start, buf_.size() - kTextGap - start);
+        const std::size_t room = buf_.size() - kTextGap - start;
+        const unsigned char* block = raw;
+        long n = 0;
+        if (viewing_)
+            n = take_view(block, room);
+        if (!viewing_) {
+            n = os::read_file(handle_, raw + start, room);
+        } else if (n > 0 && start > 0) {
+            std::memcpy(raw + start, block, static_cast<std::size_t>(n));
+            block = raw;
+        }
         std::size_t len = start + static_cast<std::size_t>(n > 0 ? n : 0);
         if (n <= 0) {
             // A failed read ends the input like its end; a held CR is lone.
             if (n < 0)
                 error_ = errno;
             at_end_ = true;
+            block = raw;
         }
-        std::span<unsigned char> got{raw, len};
+        std::span<const unsigned char> got{block, len};
         if (text_ && n > 0)
-            got = decode_text(raw, len, held_cr_, at_end_);
+            got = decode_text(buf_.data(), block, len, held_cr_, at_end_);
         if (!got.empty()) {
-            pos_ = static_cast<std::size_t>(got.data() - buf_.data());
-            end_ = pos_ + got.size();
+            data_ = got.data();
+            end_ = got.size();
             return true;
         }
     }
@@ -306,6 +364,10 @@ int Stream::close()
     if (handle_ == kNoHandle)
         return 0;
     flush();
+    if (view_ != nullptr) {
+        os::close_view(view_, view_size_);
+        view_ = nullptr;
+    }
     if (owned_ && os::close_file(handle_) != 0 && error_ == 0 && writing_)
         error_ = errno;
     handle_ = kNoHandle;
@@ -345,6 +407,9 @@ bool open_stream(Stream& stream, const char* name, const char* mode)
     if (handle == Stream::kNoHandle)
         return false;
     stream.attach(handle, text, writing, true);
+    // A file of a block or less is read at once, with less work than a view.
+    stream.viewing_ = !writing && os::is_regular_file(handle) &&
+                      os::file_length(handle) > static_cast<std::int64_t>(kStreamBuffer);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Buffered streams in text or binary mode, opened by name or standard.
 // Text mode is done here, the same on every platform: reading turns CR LF
 // into LF, keeps a lone CR and ends at Ctrl-Z; writing turns LF into CR LF.
+// A regular file opened by name for reading is seen through views of the
+// system's pages, kStreamView bytes at a time, instead of copied by reads.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@ namespace con {
 
 inline constexpr int kEof = -1;
 inline constexpr std::size_t kStreamBuffer = 64 * 1024;
+inline constexpr std::size_t kStreamView = 2 * 1024 * 1024;
 
 class Stream {
 public:
@@ -25,19 +28,22 @@ public:
 
     // Reading. get() gives a byte 0..255 or kEof. peek() gives the bytes
     // that are buffered (filling the buffer when it is empty), already
-    // decoded for text mode; it is empty only at the end of the input.
-    // skip(n) takes n of them.
+    // decoded for text mode, at most kStreamBuffer of them; it is empty only
+    // at the end of the input. skip(n) takes n of them. Should a viewed file
+    // lose bytes while it is read (cut short by someone else, a disk error),
+    // they read as zeros up to the end of that block and the input then
+    // ends as after a failed read.
     int get()
     {
         if (pos_ == end_ && !fill())
             return kEof;
-        return buf_[pos_++];
+        return data_[pos_++];
     }
     std::span<const unsigned char> peek()
     {
         if (pos_ == end_)
             fill();
-        return {buf_.data() + pos_, end_ - pos_};
+        return {data_ + pos_, end_ - pos_};
     }
     void skip(std::size_t n) { pos_ += n; }
     // Up to out.size() bytes; fewer only at the end of the input.
@@ -81,6 +87,7 @@ private:
 
     void attach(std::intptr_t handle, bool text, bool writing, bool owned);
     bool fill();
+    long take_view(const unsigned char*& bytes, std::size_t most);
     void put_raw(unsigned char c)
     {
         if (end_ == buf_.size())
@@ -95,9 +102,16 @@ private:
     bool unbuffered_ = false; // a terminal: every write shows at once
     bool at_end_ = false;     // no more to read: end, error or Ctrl-Z
     bool held_cr_ = false;    // a CR at the end of a block waits for its next byte
+    bool viewing_ = false;    // reading a regular file through views
     int error_ = 0;
     std::size_t pos_ = 0; // reading: next byte; writing: unused
     std::size_t end_ = 0; // reading: end of decoded bytes; writing: bytes held
+
+    const unsigned char* data_ = nullptr; // reading: the bytes, in buf_ or a view
+    const unsigned char* view_ = nullptr; // the open view, if any
+    std::int64_t view_at_ = 0;            // the file offset of view_[0]
+    std::size_t view_size_ = 0;
+    std::size_t view_taken_ = 0; // bytes of the view handed on
     std::array<unsigned char, kStreamBuffer> buf_;
 };
 
@@ -115,10 +129,19 @@ Stream& std_err();
 // Decodes a block read in text mode: CR LF becomes LF, a lone CR stays,
 // Ctrl-Z and all after it go (stop becomes true). A CR at the very end is
 // held back (held_cr becomes true) unless stop, since its next byte decides
-// it. The kTextGap bytes before block belong to the same buffer: the result
-// starts at block, or, when bytes move, at block - kTextGap.
+// it. The result is block itself when no byte moves, else it starts at out:
+// either block - kTextGap in the same buffer, or a buffer apart with room
+// for len + kTextGap bytes.
 inline constexpr std::size_t kTextGap = 32;
-std::span<unsigned char> decode_text(unsigned char* block, std::size_t len, bool& held_cr,
-                                     bool& stop);
+std::span<const unsigned char> decode_text(unsigned char* out, const unsigned char* block,
+                                           std::size_t len, bool& held_cr, bool& stop);
+// The same for a block with its kTextGap bytes before it in the buffer.
+inline std::span<unsigned char> decode_text(unsigned char* block, std::size_t len, bool& held_cr,
+                                            bool& stop)
+{
+    unsigned char* out = block - kTextGap;
+    std::span<const unsigned char> got = decode_text(out, block, len, held_cr, stop);
+    return {out + (got.data() - out), got.size()};
+}
 
 } // namespace con

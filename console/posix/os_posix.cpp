@@ -64,6 +64,12 @@ std::int64_t file_length(std::intptr_t handle)
 
 bool is_terminal(std::intptr_t handle) { return ::isatty(static_cast<int>(handle)) == 1; }
 
+bool is_regular_file(std::intptr_t handle)
+{
+    struct stat st;
+    return ::fstat(static_cast<int>(handle), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::intptr_t standard_handle(int which) { return which; }
 
 bool to_system_path(const char* name, char* out, std::size_t out_size)

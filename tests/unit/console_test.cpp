@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +145,70 @@ TEST(TextMode, ReadAcrossBufferBoundary)
     EXPECT_BYTES(read_all(dir / "lone", "r"), fill + "\rB");
     EXPECT_BYTES(read_all(dir / "last", "r"), fill + "\r");
     EXPECT_BYTES(read_all(dir / "pair", "rb"), fill + "\r\nB");
+}
+
+// A file longer than a view is read through several; a CR LF pair split by
+// the end of a view, or of a block taken from it, still reads as LF, and a
+// lone CR there stays. Both modes, by bytes and by blocks.
+TEST(TextMode, ViewedFileMatchesThePlainRule)
+{
+    TempDir dir;
+    std::mt19937 rng(3);
+    std::string bytes = random_text(rng, 2 * con::kStreamView + 5000, false);
+    const std::size_t block = con::kStreamBuffer - con::kTextGap;
+    bytes.replace(con::kStreamView - 1, 2, "\r\n");
+    bytes.replace(block - 1, 2, "\r\n");
+    bytes.replace(2 * block - 1, 2, "\rx");
+    bytes.replace(2 * con::kStreamView - 1, 2, "\rx");
+    bytes.back() = 'z';
+    dir.write("f", bytes);
+    bool held, stop;
+    const std::string text = decode_plainly(bytes, held, stop);
+    EXPECT_BYTES(read_all(dir / "f", "r"), text);
+    EXPECT_BYTES(read_all(dir / "f", "rb"), bytes);
+    con::Stream s;
+    ASSERT_TRUE(con::open_stream(s, (dir / "f").c_str(), "r"));
+    std::string by_blocks;
+    for (std::span<const unsigned char> b; !(b = s.peek()).empty(); s.skip(b.size())) {
+        EXPECT_LE(b.size(), con::kStreamBuffer);
+        by_blocks.append(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    EXPECT_BYTES(by_blocks, text);
+    // Ctrl-Z in the second view ends the text there.
+    bytes[con::kStreamView + 7] = 26;
+    dir.write("z", bytes);
+    EXPECT_BYTES(read_all(dir / "z", "r"),
+                 decode_plainly(bytes.substr(0, con::kStreamView + 7), held, stop));
+}
+
+// A file cut short by someone else while it is read: the bytes that are gone
+// read as zeros to the end of the block at most, the input ends as after a
+// failed read, and the program goes on.
+TEST(Stream, ViewedFileCutShort)
+{
+    TempDir dir;
+    dir.write("f", std::string(3 * con::kStreamView, 'a'));
+    con::Stream s;
+    ASSERT_TRUE(con::open_stream(s, (dir / "f").c_str(), "rb"));
+    std::span<const unsigned char> b = s.peek();
+    ASSERT_FALSE(b.empty());
+    ASSERT_EQ(::truncate((dir / "f").c_str(), 100000), 0);
+    std::size_t kept = 0;
+    std::size_t zeros = 0;
+    std::size_t total = 0;
+    for (; !b.empty(); s.skip(b.size()), b = s.peek()) {
+        for (unsigned char c : b) {
+            kept += c == 'a';
+            zeros += c == 0;
+        }
+        total += b.size();
+    }
+    EXPECT_EQ(kept, 100000u);
+    EXPECT_EQ(kept + zeros, total);
+    EXPECT_LE(total, 2 * con::kStreamBuffer);
+    EXPECT_TRUE(s.failed());
+    EXPECT_EQ(s.error(), EIO);
+    EXPECT_EQ(s.close(), 0); // a read failure does not fail the close
 }
 
 TEST(TextMode, ReadStopsAtCtrlZ)
