@@ -19,8 +19,19 @@ long read_file(std::intptr_t handle, void* buffer, std::size_t size);
 long write_file(std::intptr_t handle, const void* buffer, std::size_t size);
 int close_file(std::intptr_t handle);
 std::int64_t file_length(std::intptr_t handle);
+// Where the next read of a file starts; -1 where the handle has no position
+// (a pipe, a terminal).
+std::int64_t file_position(std::intptr_t handle);
+// True when both handles are open on one regular file.
+bool same_regular_file(std::intptr_t a, std::intptr_t b);
+// True when the name exists, is no directory, and this user may open it for
+// writing (a FIFO or a device counts).
+bool may_write(const char* system_name);
 bool is_terminal(std::intptr_t handle);
-std::intptr_t standard_handle(int which); // 0 input, 1 output, 2 error
+// 0 input, 1 output, 2 error. A standard stream that was closed when the
+// program started stays closed: its reads and writes fail with EBADF, and
+// no file the program opens takes its place.
+std::intptr_t standard_handle(int which);
 
 // Copies name into out with the platform's separator; false (errno set to
 // ENAMETOOLONG) when it is longer than kPathMax.

@@ -322,6 +322,19 @@ int Stream::close()
 
 std::int64_t Stream::length() const { return handle_ == kNoHandle ? -1 : os::file_length(handle_); }
 
+std::int64_t Stream::left_to_read() const
+{
+    std::int64_t at = handle_ == kNoHandle ? -1 : os::file_position(handle_);
+    std::int64_t size = length();
+    return at < 0 || size < 0 ? -1 : size - at;
+}
+
+bool Stream::same_file(const Stream& other) const
+{
+    return handle_ != kNoHandle && other.handle_ != kNoHandle &&
+           os::same_regular_file(handle_, other.handle_);
+}
+
 bool open_stream(Stream& stream, const char* name, const char* mode)
 {
     bool writing;

@@ -26,7 +26,7 @@ public:
     // Reading. get() gives a byte 0..255 or kEof. peek() gives the bytes
     // that are buffered (filling the buffer when it is empty), already
     // decoded for text mode; it is empty only at the end of the input.
-    // skip(n) takes n of them.
+    // skip(n) takes n of them (no more than there are).
     int get()
     {
         if (pos_ == end_ && !fill())
@@ -39,7 +39,7 @@ public:
             fill();
         return {buf_.data() + pos_, end_ - pos_};
     }
-    void skip(std::size_t n) { pos_ += n; }
+    void skip(std::size_t n) { pos_ += n < end_ - pos_ ? n : end_ - pos_; }
     // Up to out.size() bytes; fewer only at the end of the input.
     std::size_t read(std::span<unsigned char> out);
     // A line of at most out.size() - 1 bytes, its LF included when it fits,
@@ -70,6 +70,11 @@ public:
     int error() const { return error_; }
     // The length of the open file, -1 when it has none.
     std::int64_t length() const;
+    // Before the first read: the bytes from the file's position to its end,
+    // -1 where it has no length or position (a pipe, a terminal).
+    std::int64_t left_to_read() const;
+    // True when this stream and other are open on one regular file.
+    bool same_file(const Stream& other) const;
 
 private:
     friend bool open_stream(Stream&, const char*, const char*);

@@ -3,6 +3,7 @@
 // sees whole blocks; it never reads or writes a byte at a time.
 #pragma once
 
+#include "console/report.h"
 #include "console/stream.h"
 
 #include <cstddef>
@@ -64,14 +65,22 @@ void copy_stream(con::Stream& in, con::Stream& out, Rule& rule)
 // and gives kFailed too.
 int end_filter(Input& input);
 
+// True, and reported under the input's name, when the input is the same
+// regular file as standard output and holds bytes still to read: copying
+// would append to what is being read, and the file would grow without end.
+bool reads_own_output(Input& input);
+
 // A whole run of a filter: the named file opened with mode (standard input
 // when name is null or it cannot be opened), copied to standard output
-// through the rule, and the run's status.
+// through the rule, and the run's status. Nothing is copied from a file
+// into itself.
 template <class Rule>
 int run_filter(const char* name, const char* mode, Rule& rule)
 {
     Input input;
     con::Stream& in = open_input(input, name, mode);
+    if (reads_own_output(input))
+        return con::end_run(kFailed);
     copy_stream(in, con::std_out(), rule);
     return end_filter(input);
 }

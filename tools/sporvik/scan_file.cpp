@@ -6,6 +6,7 @@
 
 #include "console/keys.h"
 #include "console/report.h"
+#include "console/same_file.h"
 #include "console/stream.h"
 
 #include <cinttypes>
@@ -82,6 +83,12 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
     }
     con::Stream& out = con::std_out();
     con::Stream& err = con::std_err();
+    // Hits written into the file being read would be read as new hits: the
+    // file would grow without end.
+    if (in.same_file(out)) {
+        con::report_same_file(path);
+        return 0;
+    }
     err.print("Reading %s...\n", path);
     if (size < length) {
         err.print("Filelength %" PRId64 " is smaller than pattern length %d.\n", size, length);
@@ -140,6 +147,9 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
         base += static_cast<std::int64_t>(have - keep);
         have = keep;
     }
+    // A failed read is no end of the file: the hits after it are unknown.
+    if (in.failed())
+        con::report_error(path, in.error());
     in.close();
     return hits;
 }
