@@ -3,6 +3,8 @@
 // into LF, keeps a lone CR and ends at Ctrl-Z; writing turns LF into CR LF.
 #pragma once
 
+#include "console/printf_format.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +63,7 @@ public:
     {
         write({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
     }
-    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void print(const char* format, ...) CON_PRINTF_FORMAT(2, 3);
     bool flush();
 
     // 0, or -1 with errno set to the first failure of the stream.
