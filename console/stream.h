@@ -1,6 +1,8 @@
 // Buffered streams in text or binary mode, opened by name or standard.
 // Text mode is done here, the same on every platform: reading turns CR LF
 // into LF, keeps a lone CR and ends at Ctrl-Z; writing turns LF into CR LF.
+// Every error here, in errno or from error(), is an errno value on every
+// platform.
 #pragma once
 
 #include "console/printf_format.h"
