@@ -1,6 +1,12 @@
 // The small interface to the operating system that the portable parts of the
 // layer are written over. One implementation per platform (posix/); tools do
 // not include this header.
+//
+// Errors cross this interface, and every header of the layer, as errno
+// values (ENOENT, EACCES, ...) on every platform. A system with error codes
+// of its own maps them as its C runtime does: file or path not found to
+// ENOENT, access denied to EACCES, too many open files to EMFILE, disk full
+// to ENOSPC, a name too long to ENAMETOOLONG, and so on.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +43,7 @@ std::intptr_t standard_handle(int which);
 // ENAMETOOLONG) when it is longer than kPathMax.
 bool to_system_path(const char* name, char* out, std::size_t out_size);
 
-// The system's message for an error number; "No error" for 0.
+// The C runtime's message (strerror's) for an errno value; "No error" for 0.
 const char* error_text(int error);
 
 } // namespace con::os

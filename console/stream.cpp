@@ -4,6 +4,7 @@
 #include "console/os.h"
 #include "console/path_limits.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -44,14 +45,14 @@ void store(unsigned char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m1
 unsigned char* compact(unsigned char* out, const unsigned char* in, unsigned drop)
 {
     if ((drop & (drop - 1)) == 0) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(drop | 0x10000));
+        unsigned k = static_cast<unsigned>(std::countr_zero(drop | 0x10000u));
         store(out, load(in));
         store(out + k, load(in + k + 1));
         return out + kVector - (drop != 0);
     }
     unsigned from = 0;
     for (; drop != 0; drop &= drop - 1) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(drop));
+        unsigned k = static_cast<unsigned>(std::countr_zero(drop));
         store(out, load(in + from));
         out += k - from;
         from = k + 1;
@@ -66,7 +67,7 @@ unsigned char* compact(unsigned char* out, const unsigned char* in, unsigned dro
 unsigned char* expand(unsigned char* out, const unsigned char* in, unsigned lf)
 {
     if ((lf & (lf - 1)) == 0) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(lf | 0x10000));
+        unsigned k = static_cast<unsigned>(std::countr_zero(lf | 0x10000u));
         store(out, load(in));
         store(out + k + 1, load(in + k));
         out[k] = '\r';
@@ -74,7 +75,7 @@ unsigned char* expand(unsigned char* out, const unsigned char* in, unsigned lf)
     }
     unsigned from = 0;
     for (; lf != 0; lf &= lf - 1) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(lf));
+        unsigned k = static_cast<unsigned>(std::countr_zero(lf));
         store(out, load(in + from));
         out += k - from;
         *out++ = '\r';

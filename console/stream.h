@@ -1,7 +1,11 @@
 // Buffered streams in text or binary mode, opened by name or standard.
 // Text mode is done here, the same on every platform: reading turns CR LF
 // into LF, keeps a lone CR and ends at Ctrl-Z; writing turns LF into CR LF.
+// Every error here, in errno or from error(), is an errno value on every
+// platform.
 #pragma once
+
+#include "console/printf_format.h"
 
 #include <array>
 #include <cstddef>
@@ -61,7 +65,7 @@ public:
     {
         write({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
     }
-    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void print(const char* format, ...) CON_PRINTF_FORMAT(2, 3);
     bool flush();
 
     // 0, or -1 with errno set to the first failure of the stream.

@@ -4,6 +4,7 @@
 // before, so a hit across two blocks is found like any other.
 #include "scan_file.h"
 
+#include "console/bytes.h"
 #include "console/keys.h"
 #include "console/report.h"
 #include "console/same_file.h"
@@ -121,10 +122,9 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
             const unsigned char* p = window + (from - base);
             const unsigned char* end = window + (upto - base) + m;
             while (p + m <= end) {
-                const void* hit = memmem(p, static_cast<std::size_t>(end - p), folded, m);
-                if (hit == nullptr)
+                p = con::find_bytes({p, end}, {folded, m});
+                if (p == nullptr)
                     break;
-                p = static_cast<const unsigned char*>(hit);
                 if (hits++ == 0)
                     out.print("%s\n", path);
                 write_hit(out, base + (p - window), shown, m);
