@@ -282,3 +282,44 @@ TEST_F(Keys, EscapeAfterAnotherKey)
 }
 
 } // namespace
+
+namespace {
+
+// Hits written into a file that is also being searched would be found again,
+// each time with a longer line: the file would grow without end (a size
+// limit stops such a run here). It is passed over like a file that fails to
+// open.
+TEST(Sporvik, OwnOutputIsPassedOver)
+{
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 30000; i++)
+        lines += "key\n";
+    dir.write("out.txt", lines);
+    auto [err, status] = e2e::shell("cd '" + dir.path() + "' && ulimit -f 8192 && '" +
+                                    e2e::tool_path("sporvik") + "' key '*' 2>&1 >>out.txt");
+    EXPECT_BYTES(err, "out.txt: Input and output are the same file\r\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(dir.read("out.txt") == lines + head("*", "key") + kNone);
+}
+
+// A read that fails after the open is reported under the path, and the
+// search goes on with the next file.
+TEST(Sporvik, ReadFailureIsReported)
+{
+    const std::string bad = e2e::failing_file();
+    if (bad.empty())
+        GTEST_SKIP() << "no file here fails at its first read";
+    TempDir dir;
+    ASSERT_EQ(symlink(bad.c_str(), (dir / "bad").c_str()), 0);
+    dir.write("good", "a key");
+    Options o;
+    o.args = {"key", "*"};
+    o.cwd = dir.path();
+    e2e::Result r = e2e::run("sporvik", o);
+    EXPECT_BYTES(r.out, head("*", "key") + "good\r\n     000002 : key\r\n");
+    EXPECT_BYTES(r.err, "Reading bad...\r\nbad: Input/output error\r\nReading good...\r\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace

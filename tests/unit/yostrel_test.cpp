@@ -1,5 +1,6 @@
-// The layer's pieces under yostrel (current directory, local time) and what of the listing cannot be reached end to end:
-// the path at the root, and the walk ending where it began.
+// The layer's pieces under yostrel (current directory, local time) and what
+// of the walk cannot be reached end to end: the path at the root, the walk
+// ending where it began, and a directory too big for the walk's buffer.
 #include "tools/yostrel/walk_tree.h"
 
 #include "console/current_dir.h"
@@ -8,10 +9,13 @@
 
 #include "runner.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -123,7 +127,11 @@ std::string listing(const std::string& path, const yostrel::Reference& reference
     TempDir out_dir;
     con::Stream out;
     EXPECT_TRUE(con::open_stream(out, (out_dir / "out").c_str(), "wb"));
-    yostrel::list_directory(out, path.c_str(), reference);
+    auto walk = std::make_unique<yostrel::Walk>();
+    walk->out = &out;
+    walk->reference = reference;
+    std::strcpy(walk->path, path.c_str());
+    yostrel::list_directory(*walk);
     EXPECT_EQ(out.close(), 0);
     return out_dir.read("out");
 }
@@ -142,6 +150,30 @@ TEST(ListDirectory, PathAtTheRootAndBelow)
     EXPECT_BYTES(listing("/work/dir", reference), "2000.04.08.12.00.00 /work/dir/f\n");
 }
 
+// Walks the current directory with room for held bytes of entries; gives
+// the output. The walk must end where it began, holding nothing.
+std::string walk_here(std::size_t held)
+{
+    TempDir out_dir;
+    con::Stream out;
+    EXPECT_TRUE(con::open_stream(out, (out_dir / "out").c_str(), "wb"));
+    auto walk = std::make_unique<yostrel::Walk>();
+    std::vector<char> buffer(held);
+    walk->out = &out;
+    walk->reference = {1, 1, 1980, false};
+    walk->held = buffer;
+    EXPECT_TRUE(con::read_current_dir(walk->path));
+    const std::string start = walk->path;
+    yostrel::walk_tree(*walk, start.size());
+    EXPECT_EQ(out.close(), 0);
+    char here[PATH_MAX];
+    EXPECT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), start);
+    EXPECT_EQ(std::string(walk->path), start);
+    EXPECT_EQ(walk->held_used, 0u);
+    return out_dir.read("out");
+}
+
 TEST(WalkTree, EndsWhereItBegan)
 {
     setenv("TZ", "UTC", 1);
@@ -149,23 +181,34 @@ TEST(WalkTree, EndsWhereItBegan)
     dir.mkdir("a/b/c");
     dir.mkdir("d");
     InDirectory in(dir.path());
-    TempDir out_dir;
-    con::Stream out;
-    ASSERT_TRUE(con::open_stream(out, (out_dir / "out").c_str(), "wb"));
-    static yostrel::Walk walk;
-    walk.out = &out;
-    walk.reference = {1, 1, 1980, false};
-    ASSERT_TRUE(con::read_current_dir(walk.path));
-    const std::string start = walk.path;
-    yostrel::walk_tree(walk, start.size());
-    EXPECT_EQ(out.close(), 0);
-    char here[PATH_MAX];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    EXPECT_EQ(std::string(here), start);
-    EXPECT_EQ(std::string(walk.path), start);
-    const std::string text = out_dir.read("out");
+    const std::string start = real(dir.path());
+    const std::string text = walk_here(yostrel::kHeldMax);
     EXPECT_NE(text.find(start + "/a/b/c\n"), std::string::npos);
     EXPECT_NE(text.find(start + "/d\n"), std::string::npos);
+}
+
+// A directory whose entries do not fit in the room left is searched twice
+// instead of held; the output is the same for any room, from none, where
+// every directory is searched twice, to enough for all, with every mix of
+// held levels and searched ones between.
+TEST(WalkTree, SameOutputWhateverTheRoom)
+{
+    setenv("TZ", "UTC", 1);
+    TempDir dir;
+    dir.mkdir("a/b/c");
+    dir.mkdir("a/e");
+    dir.mkdir("d");
+    for (const char* name : {"f1", "a/f2", "a/b/f3", "a/b/c/f4", "a/b/c/f5", "d/f6", "zz"})
+        dir.write(name, "");
+    struct timeval tv[2] = {{955195200, 0}, {955195200, 0}};
+    ASSERT_EQ(utimes((dir / "a/b/f3").c_str(), tv), 0);
+    InDirectory in(dir.path());
+    const std::string whole = walk_here(yostrel::kHeldMax);
+    const std::string start = real(dir.path());
+    EXPECT_NE(whole.find("2000.04.08.12.00.00 " + start + "/a/b/f3\n"), std::string::npos);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 12);
+    for (std::size_t held = 0; held <= 200 && !HasFailure(); held++)
+        EXPECT_BYTES(walk_here(held), whole) << "room for " << held << " bytes";
 }
 
 } // namespace

@@ -98,15 +98,6 @@ bool overwrite_allowed(con::Stream& out, const char* name)
     return code == 'Y';
 }
 
-bool exists(const char* name)
-{
-    con::Stream probe;
-    if (!con::open_stream(probe, name, "rb"))
-        return false;
-    probe.close();
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,10 +133,12 @@ int main(int argc, char** argv)
 
     // Wrapping a file onto itself would empty it before it is read.
     if (con::same_file(input.data(), output.data())) {
-        con::report_message(output.data(), "Input and output are the same file");
+        con::report_same_file(output.data());
         return con::end_run(kFailed);
     }
-    if (exists(output.data())) {
+    // Asked without opening the file: an open for reading would miss a
+    // file the user may write but not read, and wait for ever on a FIFO.
+    if (con::may_overwrite(output.data())) {
         if (!overwrite_allowed(out, output.data()))
             return con::end_run(kFailed);
         out.write(kWideRule);
