@@ -141,10 +141,8 @@ TEST(TextMode, ViewedFileMatchesThePlainRule)
     bytes.replace(block - 1, 2, "\r\n");
     bytes.replace(2 * block - 1, 2, "\rx");
     bytes.replace(2 * con::kStreamView - 1, 2, "\rx");
-    bytes.back() = 'z';
     dir.write("f", bytes);
-    bool held, stop;
-    const std::string text = decode_plainly(bytes, held, stop);
+    const std::string text = plain::read_text(bytes);
     EXPECT_BYTES(read_all(dir / "f", "r"), text);
     EXPECT_BYTES(read_all(dir / "f", "rb"), bytes);
     con::Stream s;
@@ -158,8 +156,7 @@ TEST(TextMode, ViewedFileMatchesThePlainRule)
     // Ctrl-Z in the second view ends the text there.
     bytes[con::kStreamView + 7] = 26;
     dir.write("z", bytes);
-    EXPECT_BYTES(read_all(dir / "z", "r"),
-                 decode_plainly(bytes.substr(0, con::kStreamView + 7), held, stop));
+    EXPECT_BYTES(read_all(dir / "z", "r"), plain::read_text(bytes));
 }
 
 // A file cut short by someone else while it is read: the bytes that are gone
