@@ -3,7 +3,7 @@
 
 #include "console/os.h"
 #include "console/path_limits.h"
-#include "console/text_wide.h"
+#include "console/wide.h"
 
 #include <algorithm>
 #include <bit>
@@ -117,7 +117,7 @@ std::span<const unsigned char> decode_text(unsigned char* out, const unsigned ch
     out = start + (cr - block);
     const unsigned char* in = cr;
     const unsigned char* end = block + len;
-    if (wide_text())
+    if (wide_steps())
         decode_wide(out, in, end);
 #if defined(__SSE2__) || defined(_M_X64)
     // in[16] tells a CR at the end of a step; a step reads 34 bytes.
@@ -300,7 +300,7 @@ void Stream::write(std::span<const unsigned char> bytes)
                 flush();
             unsigned char* out = buf_.data() + end_;
             unsigned char* limit = buf_.data() + buf_.size() - 3 * kVector;
-            if (wide_text())
+            if (wide_steps())
                 encode_wide(out, buf_.data() + buf_.size() - 64, p, end);
             if constexpr (kVectors) {
 #if defined(__SSE2__) || defined(_M_X64)
