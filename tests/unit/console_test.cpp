@@ -392,6 +392,27 @@ TEST(Bytes, MatchThePlainLoop)
     EXPECT_EQ(con::find_last_byte({}, 'a'), nullptr);
 }
 
+// The copy of the 7-bit bytes against a plain loop, for every length across
+// a few wide steps, and nothing written past the room it was given.
+TEST(Bytes, SevenBitCopyMatchesThePlainLoop)
+{
+    std::mt19937 rng(4);
+    for (std::size_t n = 0; n < 300; n++) {
+        std::string in;
+        for (std::size_t i = 0; i < n; i++)
+            in += static_cast<char>(rng() % 4 == 0 ? 128 + rng() % 128 : rng() % 128);
+        std::string want;
+        for (char c : in)
+            if (static_cast<unsigned char>(c) < 128)
+                want += c;
+        std::string out(n + 1, '#');
+        std::size_t got =
+            con::copy_seven_bit(reinterpret_cast<unsigned char*>(out.data()), bytes_of(in));
+        EXPECT_BYTES(out.substr(0, got), want) << n;
+        EXPECT_EQ(out[n], '#') << n;
+    }
+}
+
 TEST(Decimal, LeadingDigits)
 {
     struct Row {

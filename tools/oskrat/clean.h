@@ -3,10 +3,10 @@
 // first Ctrl-Z.
 #pragma once
 
+#include "console/bytes.h"
 #include "console/stream.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -23,9 +23,9 @@ constexpr unsigned char mark(unsigned char v, unsigned char before)
 }
 
 // Two passes over a block: the marks, which depend on nothing but two bytes
-// and so run many bytes per step, then the copy of the values that stay,
-// eight at a time where none of the eight goes. Ctrl-Z is looked for as
-// read, before the high bit goes: 154 is merely a control character.
+// and so run many bytes per step, then the copy of the values that stay, the
+// 7-bit ones. Ctrl-Z is looked for as read, before the high bit goes: 154 is
+// merely a control character.
 struct Clean {
     unsigned char before = 0; // the cleared value of the byte read last
 
@@ -50,24 +50,7 @@ struct Clean {
         for (std::size_t i = 1; i < n; i++)
             marked[i] = mark(p[i] & 127, p[i - 1] & 127);
         before = p[n - 1] & 127;
-        unsigned char* o = kept;
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, marked + i, 8);
-            if ((eight & 0x8080808080808080u) == 0) {
-                std::memcpy(o, &eight, 8);
-                o += 8;
-                continue;
-            }
-            for (std::size_t j = i; j < i + 8; j++) {
-                *o = marked[j];
-                o += (marked[j] >> 7) ^ 1;
-            }
-        }
-        for (; i < n; i++)
-            if (marked[i] < 128)
-                *o++ = marked[i];
+        unsigned char* o = kept + con::copy_seven_bit(kept, std::span(marked, n));
         out.write(std::span(kept, o));
         return more;
     }
