@@ -6,26 +6,38 @@
 #include "console/stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
 namespace harvow {
 
-// The first place from p where two LFs stand together, or end. Thirty-two
-// places are tested at a time, without a branch, while none is found.
-inline const unsigned char* find_pair(const unsigned char* p, const unsigned char* end)
+// The first place from p where three LFs stand together, or end. Thirty-two
+// places are tested at a time, without a branch, into a flag byte each; the
+// flags are then read as four words, and the first place found is the first
+// set byte of the first word that has one.
+inline const unsigned char* find_three(const unsigned char* p, const unsigned char* end)
 {
-    while (end - p > 32) {
-        unsigned char any = 0;
+    for (; end - p > 33; p += 32) {
+        unsigned char three[32];
         for (int i = 0; i < 32; i++)
-            any |= (p[i] == '\n') & (p[i + 1] == '\n');
-        if (any)
-            break;
-        p += 32;
+            three[i] = (p[i] == '\n') & (p[i + 1] == '\n') & (p[i + 2] == '\n');
+        std::uint64_t words[4];
+        std::memcpy(words, three, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0)
+            continue;
+        for (int w = 0;; w++)
+            if (words[w] != 0) {
+                int byte = std::endian::native == std::endian::little
+                               ? std::countr_zero(words[w]) / 8
+                               : std::countl_zero(words[w]) / 8;
+                return p + 8 * w + byte;
+            }
     }
-    for (; end - p >= 2; p++)
-        if (p[0] == '\n' && p[1] == '\n')
+    for (; end - p >= 3; p++)
+        if (p[0] == '\n' && p[1] == '\n' && p[2] == '\n')
             return p;
     return end;
 }
@@ -40,8 +52,9 @@ struct Squeeze {
 
     // Text-mode input has lost its CR LF pairs, so most blocks hold no CR.
     // Then only the LFs after two LFs go, and the block is written in the
-    // runs between them, straight from the input. The LFs that open the
-    // block continue the run that ended the block before.
+    // runs between them, straight from the input: each run ends with the
+    // first two LFs of three or more. The LFs that open the block continue
+    // the run that ended the block before.
     void take_plain(const unsigned char* start, const unsigned char* end, con::Stream& out)
     {
         const unsigned char* p = start;
@@ -52,7 +65,7 @@ struct Squeeze {
         out.write(std::span(start, start + std::min(leading, allowed)));
         const unsigned char* run = p;
         for (;;) {
-            p = find_pair(p, end);
+            p = find_three(p, end);
             if (p == end)
                 break;
             p += 2;
