@@ -28,6 +28,8 @@ std::int64_t file_length(std::intptr_t handle);
 // Where the next read of a file starts; -1 where the handle has no position
 // (a pipe, a terminal).
 std::int64_t file_position(std::intptr_t handle);
+// Moves where the next read of a file starts; false on failure (errno set).
+bool set_file_position(std::intptr_t handle, std::int64_t offset);
 // True when both handles are open on one regular file.
 bool same_regular_file(std::intptr_t a, std::intptr_t b);
 // True when the name exists, is no directory, and this user may open it for

@@ -146,52 +146,72 @@ void Stream::attach(std::intptr_t handle, bool text, bool writing, bool owned)
     writing_ = writing;
     owned_ = owned;
     unbuffered_ = writing && !owned && os::is_terminal(handle);
-    at_end_ = held_cr_ = viewing_ = false;
+    at_end_ = held_cr_ = false;
     error_ = 0;
     pos_ = end_ = 0;
     data_ = buf_.data();
     view_ = nullptr;
     view_at_ = 0;
-    view_size_ = view_taken_ = 0;
+    view_size_ = 0;
+    // A regular file with more than a block left is read through views,
+    // from where its position stands; a smaller one is read at once, with
+    // less work than a view.
+    viewing_ = false;
+    first_at_ = next_at_ = 0;
+    if (!writing && os::is_regular_file(handle)) {
+        std::int64_t at = os::file_position(handle);
+        std::int64_t length = os::file_length(handle);
+        viewing_ = at >= 0 && length - at > static_cast<std::int64_t>(kStreamBuffer);
+        first_at_ = next_at_ = at;
+    }
 }
 
 // The next bytes of the viewed file, at most most of them, left in place in
 // the view: their number, 0 at the end of the file, -1 on failure (errno
-// set). The file's length is asked anew at the end of each view, so a file
-// that grows is read to its new end, as by reads.
+// set). Views start at multiples of kStreamView, so that where the system
+// keeps a file's pages in pieces of that size a view maps one piece at once.
+// The file's length is asked anew at the end of each view, so a file that
+// grows is read to its new end, as by reads.
 long Stream::take_view(const unsigned char*& bytes, std::size_t most)
 {
     if (view_ != nullptr && os::view_lost(view_)) {
         errno = EIO;
         return -1;
     }
-    if (view_ != nullptr && view_taken_ == view_size_) {
+    const std::int64_t view_end = view_at_ + static_cast<std::int64_t>(view_size_);
+    if (view_ != nullptr && next_at_ == view_end) {
         os::close_view(view_, view_size_);
         view_ = nullptr;
-        view_at_ += static_cast<std::int64_t>(view_size_);
-        view_size_ = view_taken_ = 0;
     }
     if (view_ == nullptr) {
         std::int64_t length = os::file_length(handle_);
         if (length < 0)
             return -1;
-        if (length <= view_at_)
+        if (length <= next_at_)
             return 0;
+        const std::int64_t at = next_at_ - next_at_ % static_cast<std::int64_t>(kStreamView);
         std::size_t size =
-            static_cast<std::size_t>(std::min<std::int64_t>(kStreamView, length - view_at_));
-        view_ = os::open_view(handle_, view_at_, size);
+            static_cast<std::size_t>(std::min<std::int64_t>(kStreamView, length - at));
+        view_ = os::open_view(handle_, at, size);
         if (view_ == nullptr) {
-            // A file that cannot be viewed from its start is read instead.
-            if (view_at_ != 0)
+            // A file that cannot be viewed from where reading began is read
+            // instead; its position has not moved.
+            if (next_at_ != first_at_)
                 return -1;
             viewing_ = false;
             return 0;
         }
+        view_at_ = at;
         view_size_ = size;
+        // A handle the stream shares (standard input) is left where a read
+        // of the whole view would have left it.
+        if (!owned_)
+            os::set_file_position(handle_, at + static_cast<std::int64_t>(size));
     }
-    std::size_t n = std::min(most, view_size_ - view_taken_);
-    bytes = view_ + view_taken_;
-    view_taken_ += n;
+    std::size_t from = static_cast<std::size_t>(next_at_ - view_at_);
+    std::size_t n = std::min(most, view_size_ - from);
+    bytes = view_ + from;
+    next_at_ += static_cast<std::int64_t>(n);
     return static_cast<long>(n);
 }
 
@@ -446,9 +466,6 @@ bool open_stream(Stream& stream, const char* name, const char* mode)
     if (handle == Stream::kNoHandle)
         return false;
     stream.attach(handle, text, writing, true);
-    // A file of a block or less is read at once, with less work than a view.
-    stream.viewing_ = !writing && os::is_regular_file(handle) &&
-                      os::file_length(handle) > static_cast<std::int64_t>(kStreamBuffer);
     return true;
 }
 

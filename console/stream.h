@@ -1,8 +1,9 @@
 // Buffered streams in text or binary mode, opened by name or standard.
 // Text mode is done here, the same on every platform: reading turns CR LF
 // into LF, keeps a lone CR and ends at Ctrl-Z; writing turns LF into CR LF.
-// A regular file opened by name for reading is seen through views of the
-// system's pages, kStreamView bytes at a time, instead of copied by reads.
+// A regular file read through a stream, opened by name or standard input, is
+// seen through views of the system's pages, kStreamView bytes at a time,
+// instead of copied by reads.
 // Every error here, in errno or from error(), is an errno value on every
 // platform.
 #pragma once
@@ -121,7 +122,8 @@ private:
     const unsigned char* view_ = nullptr; // the open view, if any
     std::int64_t view_at_ = 0;            // the file offset of view_[0]
     std::size_t view_size_ = 0;
-    std::size_t view_taken_ = 0; // bytes of the view handed on
+    std::int64_t first_at_ = 0; // the file offset where reading began
+    std::int64_t next_at_ = 0;  // the file offset of the next byte to hand on
     std::array<unsigned char, kStreamBuffer> buf_;
 };
 

@@ -105,6 +105,11 @@ std::int64_t file_position(std::intptr_t handle)
     return at < 0 ? -1 : static_cast<std::int64_t>(at);
 }
 
+bool set_file_position(std::intptr_t handle, std::int64_t offset)
+{
+    return ::lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
 bool same_regular_file(std::intptr_t a, std::intptr_t b)
 {
     struct stat x;

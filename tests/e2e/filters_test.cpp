@@ -207,6 +207,37 @@ TEST(Frame, OwnOutputIsNotRead)
     }
 }
 
+// Standard input that is a regular file is read from where its position
+// stands, through several views of it, with a CR LF pair split by the end of
+// a view.
+TEST(Frame, StdinFileFromItsPosition)
+{
+    TempDir dir;
+    std::string bytes;
+    while (bytes.size() < (5u << 20))
+        bytes += "Ab\r\ncd\ref\n";
+    const std::size_t view = 2u << 20;
+    bytes.replace(view - 1, 2, "\r\n");
+    bytes.replace(2 * view - 1, 2, "\r\n");
+    dir.write("in", bytes);
+    const long from = 100003;
+    std::string want;
+    for (std::size_t i = from; i < bytes.size(); i++) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        if (bytes[i] == '\n')
+            want += '\r';
+        want += bytes[i] >= 'a' && bytes[i] <= 'z' ? static_cast<char>(bytes[i] - 32) : bytes[i];
+    }
+    e2e::Options o;
+    o.stdin_file = dir / "in";
+    o.stdin_offset = from;
+    e2e::Result r = e2e::run("kelbo", o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == want) << "output of " << r.out.size() << " bytes, not " << want.size();
+}
+
 TEST(Frame, BrokenPipeEndsQuietly)
 {
     for (const char* tool : kFilters) {

@@ -168,6 +168,12 @@ void prepare(Launch& l, const std::string& path, const Options& o)
         close(0);
     else
         dup2(in, 0);
+    if (!o.stdin_file.empty()) {
+        int file = open(o.stdin_file.c_str(), O_RDONLY);
+        if (file < 0 || lseek(file, o.stdin_offset, SEEK_SET) < 0 || dup2(file, 0) < 0)
+            _exit(126);
+        close(file);
+    }
     if (stdout_fd >= 0)
         out = stdout_fd;
     if (o.close_stdout)

@@ -36,6 +36,8 @@ struct Options {
     // for a key.
     bool when_raw = false;
     bool close_stdin = false;  // standard input closed, as after <&-
+    std::string stdin_file;    // standard input is this file, not a pipe,
+    long stdin_offset = 0;     // with its position here, as after a first reader
     bool close_stdout = false; // standard output closed, as after >&-
     int timeout_ms = 120000;      // a program still running then is killed
 };
