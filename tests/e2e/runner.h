@@ -37,6 +37,12 @@ struct Options {
     bool when_raw = false;
     bool close_stdin = false;  // standard input closed, as after <&-
     bool close_stdout = false; // standard output closed, as after >&-
+    // Rights bind the program, as they do not bind root: started by root, it
+    // runs as the user nobody, from a copy of it that nobody can reach (see
+    // without_rights_unavailable).
+    bool without_rights = false;
+    int max_open_files = 0;       // above 0: the program's limit of open files
+    std::size_t stdout_limit = 0; // above 0: stdout is closed once this much is read
     int timeout_ms = 120000;      // a program still running then is killed
 };
 
@@ -89,6 +95,11 @@ void check(std::string_view tool, const Case& c);
 // A file of the system that opens, claims a length above 0, and fails at
 // its first read (EIO); "" where the machine has none.
 std::string failing_file();
+
+// Why a run without rights cannot be made here, or "" when it can: run by
+// root, the test must be able to become the user nobody, and nobody to run
+// a copy of the tool.
+std::string without_rights_unavailable(std::string_view tool);
 
 // Runs a command line with /bin/sh; gives what it wrote to its standard
 // output and its exit status.
