@@ -388,12 +388,12 @@ Result run(std::string_view tool, const Options& o)
     return result;
 }
 
-TempDir::TempDir()
+TempDir::TempDir(std::string_view parent)
 {
-    char templ[] = "/tmp/e2e.XXXXXX";
-    const char* made = mkdtemp(templ);
+    std::string templ = std::string(parent) + "/e2e.XXXXXX";
+    const char* made = mkdtemp(templ.data());
     if (made == nullptr)
-        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        ADD_FAILURE() << "mkdtemp in " << parent << ": " << std::strerror(errno);
     else
         path_ = made;
 }

@@ -57,10 +57,11 @@ struct Result {
 std::string tool_path(std::string_view tool);
 Result run(std::string_view tool, const Options& options);
 
-// A fresh temporary directory, removed with all it holds at the end.
+// A fresh temporary directory, in /tmp or the given one, removed with all
+// it holds at the end.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(std::string_view parent = "/tmp");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

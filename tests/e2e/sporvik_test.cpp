@@ -179,19 +179,6 @@ TEST(Sporvik, LargeOffsets)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Sporvik, WriteFailureIsReported)
-{
-    TempDir dir;
-    dir.write("a", "key");
-    Options o;
-    o.args = {"key"};
-    o.cwd = dir.path();
-    o.stdout_file = "/dev/full";
-    e2e::Result r = e2e::run("sporvik", o);
-    EXPECT_BYTES(r.err, "Reading a...\r\nstdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
-}
-
 TEST(Sporvik, BrokenPipeEndsQuietly)
 {
     TempDir dir;

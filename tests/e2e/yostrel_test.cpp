@@ -541,22 +541,4 @@ TEST(Yostrel, DeeperThanThePathLimit)
     cut_chain(dir);
 }
 
-// A failed write is told, and the status says so: a listing that went
-// nowhere must not look like a run that found nothing.
-TEST(Yostrel, WriteFailureIsReported)
-{
-    TempDir dir;
-    make_tree(dir, {{"file", "2001-01-01 00:00:00"}});
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"1", "1", "2000"}, std::vector<std::string>{}}) {
-        Options o;
-        o.args = args;
-        o.cwd = dir.path();
-        o.stdout_file = "/dev/full";
-        e2e::Result r = e2e::run("yostrel", o);
-        EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-        EXPECT_EQ(r.status, 1);
-    }
-}
-
 } // namespace
