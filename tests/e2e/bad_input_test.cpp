@@ -95,6 +95,12 @@ const std::string kDaverlin = "Daverlin 2.0 - Hard Return Line Wrapper\r\n"
                               "Breaks lines at spaces to fit a limit; lines that begin with # "
                               "pass whole\r\n" +
                               std::string(49, '=') + "\r\n";
+const std::string kDaverlinAsk =
+    "This Utility Reformats and Adds Hard Returns to text files.\r\n"
+    "Commandline Usage is : \"Daverlin [infile.txt] [outfile.txt] {limit}\"\r\n"
+    "                 But : You may manually enter filename(s) Now...\r\n"
+    "                 Or  : Enter a \"BLANK\" filename to exit Now...\r\n" +
+    std::string(64, '=') + "\r\nEnter Input  Filename: ";
 // The two file lines and the progress line; Done! when the run went well.
 std::string wrapping(const std::string& in, const std::string& out, int lines, bool done)
 {
@@ -313,6 +319,7 @@ std::vector<Situation> situations()
              {"sporvik", {"key", "in"}, "", sporvik_head("in", "key") + in_hit,
               "Reading in...\r\n", 0},
              {"tudra", {"in"}, "", in_count, "", 0},
+             {"daverlin", {}, "", kDaverlin + kDaverlinAsk, "stdin: Bad file descriptor\r\n", 1},
              {"yostrel", date, "", listed({"in"}), "", 0},
              {"pimbor", {"in", "out.c"}, "", kPimbor + "Done!\r\n", "", 0,
               {{"out.c", source("in", kInput)}}},
