@@ -259,6 +259,26 @@ void Stream::write(std::span<const unsigned char> bytes)
         flush();
 }
 
+void Stream::fill(unsigned char c, std::int64_t n)
+{
+    if (text_ && c == '\n') {
+        for (; n > 0 && error_ == 0; n--)
+            put(c);
+        return;
+    }
+    while (n > 0 && error_ == 0) {
+        if (end_ == buf_.size())
+            flush();
+        std::size_t k = std::min<std::size_t>(
+            static_cast<std::size_t>(std::min<std::int64_t>(n, buf_.size())), buf_.size() - end_);
+        std::memset(buf_.data() + end_, c, k);
+        end_ += k;
+        n -= static_cast<std::int64_t>(k);
+    }
+    if (unbuffered_)
+        flush();
+}
+
 void Stream::print(const char* format, ...)
 {
     char small[1024];
@@ -362,37 +382,24 @@ bool open_stream(Stream& stream, const char* name, const char* mode)
     return true;
 }
 
-Stream& std_in()
+// Standard stream which (0 input, 1 output, 2 error), attached at its first
+// use.
+Stream& standard_stream(int which);
+Stream& standard_stream(int which)
 {
-    static Stream stream;
-    static bool ready = false;
-    if (!ready) {
-        stream.attach(os::standard_handle(0), true, false, false);
-        ready = true;
+    static Stream streams[3];
+    static bool ready[3] = {};
+    if (!ready[which]) {
+        streams[which].attach(os::standard_handle(which), true, which != 0, false);
+        ready[which] = true;
     }
-    return stream;
+    return streams[which];
 }
 
-Stream& std_out()
-{
-    static Stream stream;
-    static bool ready = false;
-    if (!ready) {
-        stream.attach(os::standard_handle(1), true, true, false);
-        ready = true;
-    }
-    return stream;
-}
+Stream& std_in() { return standard_stream(0); }
 
-Stream& std_err()
-{
-    static Stream stream;
-    static bool ready = false;
-    if (!ready) {
-        stream.attach(os::standard_handle(2), true, true, false);
-        ready = true;
-    }
-    return stream;
-}
+Stream& std_out() { return standard_stream(1); }
+
+Stream& std_err() { return standard_stream(2); }
 
 } // namespace con

@@ -65,6 +65,9 @@ public:
     {
         write({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
     }
+    // The byte c written n times (a field's padding, a tab's spaces); it
+    // stops once a write has failed.
+    void fill(unsigned char c, std::int64_t n);
     void print(const char* format, ...) CON_PRINTF_FORMAT(2, 3);
     bool flush();
 
@@ -82,9 +85,7 @@ public:
 
 private:
     friend bool open_stream(Stream&, const char*, const char*);
-    friend Stream& std_in();
-    friend Stream& std_out();
-    friend Stream& std_err();
+    friend Stream& standard_stream(int which);
 
     static constexpr std::intptr_t kNoHandle = -1;
 

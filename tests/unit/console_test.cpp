@@ -8,6 +8,7 @@
 #include "console/wildcard.h"
 
 #include "runner.h"
+#include "tests/plain/text_mode.h"
 
 #include <cerrno>
 #include <random>
@@ -24,27 +25,6 @@ std::string decode(const std::string& bytes, bool& held, bool& stop)
     auto* block = reinterpret_cast<unsigned char*>(buf.data()) + con::kTextGap;
     std::span<unsigned char> got = con::decode_text(block, bytes.size(), held, stop);
     return std::string(reinterpret_cast<const char*>(got.data()), got.size());
-}
-
-// The plain rule, a byte at a time, to hold the block decoder against.
-std::string decode_plainly(const std::string& bytes, bool& held, bool& stop)
-{
-    std::string r;
-    held = stop = false;
-    for (std::size_t i = 0; i < bytes.size(); i++) {
-        if (bytes[i] == 26) {
-            stop = true;
-            return r;
-        }
-        if (bytes[i] == '\r' && i + 1 == bytes.size()) {
-            held = true;
-            return r;
-        }
-        if (bytes[i] == '\r' && bytes[i + 1] == '\n')
-            continue;
-        r += bytes[i];
-    }
-    return r;
 }
 
 TEST(TextMode, DecodeBlock)
@@ -90,7 +70,7 @@ TEST(TextMode, DecodeMatchesThePlainRule)
     for (int round = 0; round < 3000; round++) {
         std::string in = random_text(rng, rng() % 200, true);
         bool held = false, stop = false, plain_held, plain_stop;
-        std::string want = decode_plainly(in, plain_held, plain_stop);
+        std::string want = plain::decode_plainly(in, plain_held, plain_stop);
         EXPECT_BYTES(decode(in, held, stop), want);
         EXPECT_EQ(held, plain_held);
         EXPECT_EQ(stop, plain_stop);

@@ -6,6 +6,7 @@
 #include "console/report.h"
 #include "console/stream.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,19 +38,26 @@ void name_input(const char*& name, const char* arg);
 // range: a count past it stands at the largest 32-bit value.
 std::int32_t leading_number(const char* arg);
 
-// Copies in to out through the rule. rule.take(block, out) is given each
-// buffered block of input, at most con::kStreamBuffer bytes, and returns
+// Room the frame lends to the rule with every block, for the bytes it makes
+// of the block before it writes them: twice the largest block, for a rule
+// that goes over a block twice.
+inline constexpr std::size_t kScratch = 2 * con::kStreamBuffer;
+
+// Copies in to out through the rule. rule.take(block, scratch, out) is
+// given each buffered block of input, at most con::kStreamBuffer bytes, and
+// the frame's scratch of kScratch bytes, and returns
 // false when the rule met its stop byte: the rest is never looked at.
 // rule.finish(out) follows the end of the input or the stop. A failed write
 // ends the copy at once, since nothing written after it can arrive.
 template <class Rule>
 void copy_stream(con::Stream& in, con::Stream& out, Rule& rule)
 {
+    std::array<unsigned char, kScratch> scratch;
     for (;;) {
         std::span<const unsigned char> block = in.peek();
         if (block.empty())
             break;
-        bool more = rule.take(block, out);
+        bool more = rule.take(block, scratch, out);
         in.skip(block.size());
         if (out.failed())
             return;

@@ -5,6 +5,7 @@
 #include "walk_tree.h"
 
 #include "console/current_dir.h"
+#include "console/digits.h"
 #include "console/find.h"
 #include "console/local_time.h"
 
@@ -25,13 +26,10 @@ constexpr std::size_t kHeadBytes = kTimeBytes + 1;
 // width would; gives the end.
 char* put_number(char* p, int value, int width, char pad)
 {
-    char digits[12];
-    int n = 0;
-    unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    char digits[22];
+    const std::uint64_t magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    const int n = static_cast<int>(con::put_digits(digits, magnitude, 10, 1) - digits);
     int fill = width - n - (value < 0);
     if (pad == ' ')
         for (; fill > 0; fill--)
@@ -40,8 +38,8 @@ char* put_number(char* p, int value, int width, char pad)
         *p++ = '-';
     for (; fill > 0; fill--)
         *p++ = '0';
-    while (n > 0)
-        *p++ = digits[--n];
+    for (int i = 0; i < n; i++)
+        *p++ = digits[i];
     return p;
 }
 
