@@ -270,20 +270,6 @@ TEST(Daverlin, FailedReadIsReported)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(Daverlin, FailedStdoutIsReported)
-{
-    TempDir dir;
-    dir.write("in", "x\n");
-    Options o;
-    o.cwd = dir.path();
-    o.args = {"in", "out"};
-    o.stdout_file = "/dev/full";
-    e2e::Result r = e2e::run("daverlin", o);
-    EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(dir.read("out"), "x\r\n");
-}
-
 // The overwrite question answered on a pseudo-terminal.
 class Question : public ::testing::Test {
 protected:

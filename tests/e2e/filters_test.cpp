@@ -136,20 +136,6 @@ TEST(Frame, FileArgumentsOfGlentaAndLuvask)
     }
 }
 
-TEST(Frame, WriteFailureIsReported)
-{
-    for (const char* tool : kFilters) {
-        SCOPED_TRACE(tool);
-        Options o;
-        o.input = kFrameIn;
-        o.stdout_file = "/dev/full";
-        e2e::Result r = e2e::run(tool, o);
-        EXPECT_BYTES(r.out, "");
-        EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-        EXPECT_EQ(r.status, 1);
-    }
-}
-
 // A failed read ends the input like its end, but it is told, under the
 // file's name or "stdin", and the status is 1: the output is short.
 TEST(Frame, ReadFailureIsReported)

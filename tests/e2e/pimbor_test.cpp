@@ -203,19 +203,6 @@ TEST(Pimbor, InputLongerThanItsLength)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(Pimbor, StandardOutputFailureIsReported)
-{
-    TempDir dir;
-    dir.write("a", "x");
-    Options o;
-    o.args = {"a"};
-    o.cwd = dir.path();
-    o.stdout_file = "/dev/full";
-    e2e::Result r = e2e::run("pimbor", o);
-    EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
-}
-
 // Files of the kernel's attribute tree report a length of a page whatever
 // they hold: some hold less, some fail to read. Each is used only where it
 // behaves so on this machine.

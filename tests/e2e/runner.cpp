@@ -10,11 +10,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <glob.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -70,6 +73,30 @@ long long now_ms()
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// The user and group nobody, whom rights bind.
+constexpr uid_t kNobody = 65534;
+
+// Gives up root for nobody, groups and all; false when that fails. Made in
+// a child after the fork: only async-signal-safe calls.
+bool become_nobody()
+{
+    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+// Copies the program into place as a file that everyone may run, and opens
+// place to everyone: a build under a folder that only root may enter is out
+// of nobody's reach. Gives the copy's path, or "" when it cannot be made.
+std::string copy_for_nobody(const std::string& path, const TempDir& place)
+{
+    const std::string copy = place / std::filesystem::path(path).filename().string();
+    std::error_code ec;
+    if (chmod(place.path().c_str(), 0755) != 0 || !std::filesystem::copy_file(path, copy, ec) ||
+        chmod(copy.c_str(), 0755) != 0)
+        return "";
+    return copy;
+}
+
 // What the child needs, made before the fork: after it, in a process that
 // may have other threads, only async-signal-safe calls are made.
 struct Launch {
@@ -78,6 +105,7 @@ struct Launch {
     std::vector<std::string> env_text;
     std::vector<char*> argv;
     std::vector<char*> envp;
+    bool as_nobody = false;
 };
 
 void prepare(Launch& l, const std::string& path, const Options& o)
@@ -181,6 +209,14 @@ void prepare(Launch& l, const std::string& path, const Options& o)
     else
         dup2(out, 1);
     dup2(err, 2);
+    if (l.as_nobody && !become_nobody())
+        _exit(126);
+    if (o.max_open_files > 0) {
+        const rlim_t n = static_cast<rlim_t>(o.max_open_files);
+        const struct rlimit limit = {n, n};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(126);
+    }
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
         _exit(126);
     signal(SIGPIPE, SIG_DFL);
@@ -203,7 +239,18 @@ Result run(std::string_view tool, const Options& o)
 {
     Result result;
     Launch launch;
-    prepare(launch, tool_path(tool), o);
+    std::string path = tool_path(tool);
+    std::optional<TempDir> reachable; // where nobody runs the program from
+    if (o.without_rights && geteuid() == 0) {
+        reachable.emplace();
+        path = copy_for_nobody(path, *reachable);
+        if (path.empty()) {
+            ADD_FAILURE() << "no copy of " << tool << " for nobody in " << reachable->path();
+            return result;
+        }
+        launch.as_nobody = true;
+    }
+    prepare(launch, path, o);
     // Every descriptor of the runner's is closed in the program: the three
     // it gets are dup2'd copies, which do not keep the flag.
     int in[2], out[2], err[2];
@@ -316,6 +363,11 @@ Result run(std::string_view tool, const Options& o)
             }
             if (n > 0) {
                 (fd == out_fd ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
+                if (fd == out_fd && o.stdout_limit > 0 && result.out.size() >= o.stdout_limit) {
+                    result.out.resize(o.stdout_limit);
+                    close(out_fd);
+                    out_fd = -1;
+                }
             } else if (n == 0 || errno != EAGAIN) {
                 close(fd);
                 (fd == out_fd ? out_fd : err_fd) = -1;
@@ -342,12 +394,12 @@ Result run(std::string_view tool, const Options& o)
     return result;
 }
 
-TempDir::TempDir()
+TempDir::TempDir(std::string_view parent)
 {
-    char templ[] = "/tmp/e2e.XXXXXX";
-    const char* made = mkdtemp(templ);
+    std::string templ = std::string(parent) + "/e2e.XXXXXX";
+    const char* made = mkdtemp(templ.data());
     if (made == nullptr)
-        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        ADD_FAILURE() << "mkdtemp in " << parent << ": " << std::strerror(errno);
     else
         path_ = made;
 }
@@ -439,6 +491,27 @@ std::string failing_file()
     }
     globfree(&g);
     return found;
+}
+
+std::string without_rights_unavailable(std::string_view tool)
+{
+    if (geteuid() != 0)
+        return "";
+    TempDir place;
+    const std::string copy = copy_for_nobody(tool_path(tool), place);
+    if (copy.empty())
+        return "no copy of " + std::string(tool) + " can be made in " + place.path();
+    // The change of user that a run makes, then whether the copy may run.
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(!become_nobody() ? 2 : access(copy.c_str(), X_OK) != 0 ? 3 : 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        return "root cannot become the user nobody here";
+    if (WEXITSTATUS(status) != 0)
+        return "nobody may not run a program from " + place.path();
+    return "";
 }
 
 std::pair<std::string, int> shell(const std::string& command)

@@ -39,6 +39,12 @@ struct Options {
     std::string stdin_file;    // standard input is this file, not a pipe,
     long stdin_offset = 0;     // with its position here, as after a first reader
     bool close_stdout = false; // standard output closed, as after >&-
+    // Rights bind the program, as they do not bind root: started by root, it
+    // runs as the user nobody, from a copy of it that nobody can reach (see
+    // without_rights_unavailable).
+    bool without_rights = false;
+    int max_open_files = 0;       // above 0: the program's limit of open files
+    std::size_t stdout_limit = 0; // above 0: stdout is closed once this much is read
     int timeout_ms = 120000;      // a program still running then is killed
 };
 
@@ -53,10 +59,11 @@ struct Result {
 std::string tool_path(std::string_view tool);
 Result run(std::string_view tool, const Options& options);
 
-// A fresh temporary directory, removed with all it holds at the end.
+// A fresh temporary directory, in /tmp or the given one, removed with all
+// it holds at the end.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(std::string_view parent = "/tmp");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -91,6 +98,11 @@ void check(std::string_view tool, const Case& c);
 // A file of the system that opens, claims a length above 0, and fails at
 // its first read (EIO); "" where the machine has none.
 std::string failing_file();
+
+// Why a run without rights cannot be made here, or "" when it can: run by
+// root, the test must be able to become the user nobody, and nobody to run
+// a copy of the tool.
+std::string without_rights_unavailable(std::string_view tool);
 
 // Runs a command line with /bin/sh; gives what it wrote to its standard
 // output and its exit status.

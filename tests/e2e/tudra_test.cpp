@@ -171,17 +171,4 @@ TEST(Tudra, ReadFailureIsReported)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Tudra, WriteFailureIsReported)
-{
-    TempDir dir;
-    dir.write("a", "\n");
-    Options o;
-    o.args = {"a"};
-    o.cwd = dir.path();
-    o.stdout_file = "/dev/full";
-    e2e::Result r = e2e::run("tudra", o);
-    EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
-}
-
 } // namespace

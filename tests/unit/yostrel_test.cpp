@@ -5,7 +5,6 @@
 
 #include "console/current_dir.h"
 #include "console/find.h"
-#include "console/local_time.h"
 
 #include "runner.h"
 
@@ -20,11 +19,20 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using e2e::TempDir;
+
+// The walks below convert their times in this process, which reads the zone
+// once, at its first conversion: UTC is set before any test runs.
+class InUtc : public ::testing::Environment {
+public:
+    void SetUp() override { setenv("TZ", "UTC", 1); }
+};
+::testing::Environment* const in_utc = ::testing::AddGlobalTestEnvironment(new InUtc);
 
 std::string real(const std::string& path)
 {
@@ -94,32 +102,64 @@ TEST(CurrentDir, ChangeByNameAndByFullPath)
     EXPECT_EQ(std::string(buf.data()), "/"); // the root alone ends in its separator
 }
 
-TEST(LocalTime, SecondsToCalendarInUtc)
+// The layer reads the zone once a process, at its first conversion, as a
+// program does: each zone's cases are converted by a process of its own,
+// started with that zone in TZ. A case whose zone did not take effect would
+// show another hour, or another day.
+TEST(LocalTime, SecondsToCalendarInEachZone)
 {
-    setenv("TZ", "UTC", 1);
     struct Row {
-        std::int64_t seconds;
-        con::CalendarTime want;
+        const char* zone;     // under /usr/share/zoneinfo
+        const char* fallback; // the same rules, for the years here, as a POSIX TZ string
+        std::vector<std::pair<const char*, const char*>> cases; // seconds, local time
     } rows[] = {
-        {0, {1970, 1, 1, 0, 0, 0}},
-        {955152000, {2000, 4, 8, 0, 0, 0}},
-        {951868799, {2000, 2, 29, 23, 59, 59}},
-        {2147483648LL, {2038, 1, 19, 3, 14, 8}}, // past the 32-bit range
-        {4102444799LL, {2099, 12, 31, 23, 59, 59}},
+        {"UTC",
+         "UTC0",
+         {{"0", "1970-01-01 00:00:00"},
+          {"955152000", "2000-04-08 00:00:00"},
+          {"951868799", "2000-02-29 23:59:59"},
+          {"2147483648", "2038-01-19 03:14:08"}, // past the 32-bit range
+          {"4102444799", "2099-12-31 23:59:59"},
+          {"-1", "none"},                  // no time
+          {"9223372036854775807", "none"}}}, // a year past any int
+        {"Europe/Berlin",
+         "CET-1CEST,M3.5.0,M10.5.0/3",
+         {{"947894400", "2000-01-15 01:00:00"},
+          {"955152000", "2000-04-08 02:00:00"},
+          {"951868799", "2000-03-01 00:59:59"}, // the next day, and month
+          {"954032399", "2000-03-26 01:59:59"}, // the last second of winter time
+          {"954032400", "2000-03-26 03:00:00"},
+          {"972781199", "2000-10-29 02:59:59"}, // the last second of summer time
+          {"972781200", "2000-10-29 02:00:00"}}},
+        {"America/New_York",
+         "EST5EDT,M4.1.0,M10.5.0",
+         {{"0", "1969-12-31 19:00:00"},
+          {"947894400", "2000-01-14 19:00:00"},
+          {"955152000", "2000-04-07 20:00:00"}}},
+        {"Asia/Kolkata",
+         "IST-5:30",
+         {{"951868799", "2000-03-01 05:29:59"}, {"2147483648", "2038-01-19 08:44:08"}}},
+        {"Australia/Sydney",
+         "AEST-10AEDT,M10.1.0,M4.1.0/3",
+         {{"1579046400", "2020-01-15 11:00:00"}, {"1594771200", "2020-07-15 10:00:00"}}},
     };
-    for (const Row& r : rows) {
-        con::CalendarTime t{};
-        ASSERT_TRUE(con::local_time(r.seconds, t)) << r.seconds;
-        EXPECT_EQ(t.year, r.want.year) << r.seconds;
-        EXPECT_EQ(t.month, r.want.month) << r.seconds;
-        EXPECT_EQ(t.day, r.want.day) << r.seconds;
-        EXPECT_EQ(t.hour, r.want.hour) << r.seconds;
-        EXPECT_EQ(t.minute, r.want.minute) << r.seconds;
-        EXPECT_EQ(t.second, r.want.second) << r.seconds;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zone);
+        std::string zone = row.zone;
+        if (access(("/usr/share/zoneinfo/" + zone).c_str(), R_OK) != 0)
+            zone = row.fallback;
+        e2e::Options o;
+        o.env = {"TZ=" + zone};
+        std::string expected;
+        for (const auto& [seconds, local] : row.cases) {
+            o.args.push_back(seconds);
+            expected += std::string(local) + "\n";
+        }
+        e2e::Result r = e2e::run("local_time_probe", o);
+        EXPECT_BYTES(r.out, expected);
+        EXPECT_BYTES(r.err, "");
+        EXPECT_EQ(r.status, 0);
     }
-    con::CalendarTime t{};
-    EXPECT_FALSE(con::local_time(-1, t)); // no time
-    EXPECT_FALSE(con::local_time(INT64_MAX, t)); // a year past any int
 }
 
 std::string listing(const std::string& path, const yostrel::Reference& reference)
@@ -139,7 +179,6 @@ std::string listing(const std::string& path, const yostrel::Reference& reference
 // The root's path already ends in its separator, so none is added there.
 TEST(ListDirectory, PathAtTheRootAndBelow)
 {
-    setenv("TZ", "UTC", 1);
     TempDir dir;
     dir.write("f", "");
     struct timeval tv[2] = {{955195200, 0}, {955195200, 0}}; // 2000-04-08 12:00:00
@@ -176,7 +215,6 @@ std::string walk_here(std::size_t held)
 
 TEST(WalkTree, EndsWhereItBegan)
 {
-    setenv("TZ", "UTC", 1);
     TempDir dir;
     dir.mkdir("a/b/c");
     dir.mkdir("d");
@@ -193,7 +231,6 @@ TEST(WalkTree, EndsWhereItBegan)
 // held levels and searched ones between.
 TEST(WalkTree, SameOutputWhateverTheRoom)
 {
-    setenv("TZ", "UTC", 1);
     TempDir dir;
     dir.mkdir("a/b/c");
     dir.mkdir("a/e");

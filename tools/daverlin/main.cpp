@@ -56,14 +56,20 @@ bool copy_name(Name& name, const char* text)
 
 // Reads a name for the prompt from a line of standard input, without its
 // line end; false when the run ends there: a blank line, the end of the
-// input, or a line that is no usable name. Such a line is refused whole,
-// never cut.
+// input, a failed read (reported), or a line that is no usable name. Such a
+// line is refused whole, never cut.
 bool ask_name(con::Stream& out, const char* prompt, const char* which, Name& name)
 {
     out.write(prompt);
     out.flush();
     std::array<char, con::kPathMax + 3> line; // a name too long by one, its LF, a NUL
-    std::size_t n = con::std_in().read_line(line);
+    con::Stream& in = con::std_in();
+    std::size_t n = in.read_line(line);
+    // A failed read is no end of the input: the name may be cut short.
+    if (in.failed()) {
+        con::report_error("stdin", in.error());
+        return false;
+    }
     if (n > 0 && line[n - 1] == '\n')
         n--;
     if (n == 0)
