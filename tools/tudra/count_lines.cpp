@@ -6,33 +6,26 @@
 #include "console/report.h"
 #include "console/stream.h"
 
-#include <algorithm>
 #include <cinttypes>
 
 namespace tudra {
 
 std::int64_t count_lf(std::span<const unsigned char> block)
 {
-    // Each of 64 byte-wide sums counts the LFs of its own place in 64-byte
-    // rows, at most 255 rows at a time; the compiler keeps the sums in whole
-    // vector registers and adds them up once per 16,320 bytes.
-    constexpr std::size_t kLanes = 64;
-    constexpr std::size_t kRows = 255;
+    // Counted in runs of at most 255 bytes into a byte-wide sum, which the
+    // compiler turns into a compare and subtract over whole vector registers.
     std::int64_t total = 0;
     const unsigned char* p = block.data();
     std::size_t left = block.size();
-    while (left >= kLanes) {
-        std::size_t rows = std::min(left / kLanes, kRows);
-        unsigned char sums[kLanes] = {};
-        for (std::size_t r = 0; r < rows; r++, p += kLanes)
-            for (std::size_t i = 0; i < kLanes; i++)
-                sums[i] = static_cast<unsigned char>(sums[i] + (p[i] == '\n'));
-        for (unsigned char n : sums)
-            total += n;
-        left -= rows * kLanes;
+    while (left > 0) {
+        std::size_t run = left < 255 ? left : 255;
+        unsigned char n = 0;
+        for (std::size_t i = 0; i < run; i++)
+            n = static_cast<unsigned char>(n + (p[i] == '\n'));
+        total += n;
+        p += run;
+        left -= run;
     }
-    for (; left > 0; left--, p++)
-        total += *p == '\n';
     return total;
 }
 
