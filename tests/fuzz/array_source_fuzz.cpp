@@ -23,6 +23,9 @@ namespace {
 std::string array_name_plainly(std::string_view name, std::size_t room)
 {
     std::string r;
+    // A name that would be empty or begin with a digit gets a "_" first.
+    if (room > 1 && (name.empty() || name[0] == '.' || (name[0] >= '0' && name[0] <= '9')))
+        r = "_";
     for (char c : name) {
         if (c == '.' || r.size() + 1 >= room)
             break;
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The name into a buffer of 1 to 31 bytes, or one as long as a path.
     std::vector<char> buf(room == 0 ? con::kPathMax + 1 : room, '#');
     pimbor::make_array_name(name.c_str(), buf);
-    fuzz::require(std::string(buf.data()) == array_name_plainly(name, buf.size()),
+    fuzz::require(std::string(buf.data()) == array_name_plainly(name.c_str(), buf.size()),
                   "make_array_name differs from its rule");
 
     auto have = static_cast<std::int64_t>(bytes.size());

@@ -47,9 +47,10 @@ std::string feed(Rule& rule, std::string_view input, Sizes sizes)
     con::Stream out;
     fuzz::require(con::open_stream(out, files().out.name(), "wb"), "open the output");
     const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+    static std::array<unsigned char, filters::kScratch> scratch;
     for (std::size_t i = 0; i < input.size();) {
-        std::size_t n = std::min(sizes(), input.size() - i);
-        bool more = rule.take(std::span(p + i, n), out);
+        std::size_t n = std::min({sizes(), input.size() - i, con::kStreamBuffer});
+        bool more = rule.take(std::span(p + i, n), scratch, out);
         i += n;
         if (!more)
             break;

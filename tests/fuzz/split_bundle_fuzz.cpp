@@ -74,10 +74,12 @@ std::map<std::string, std::string> split_plainly(std::string_view bundle)
                 files[current] += plain::encode_text(piece);
             continue;
         }
-        std::size_t cut = piece.find_first_of(std::string_view("\n\r\x1a\0", 4), 1);
+        std::size_t cut = piece.find_first_of(std::string_view("\n\r\x1a", 3), 1);
         std::string name(piece.substr(1, cut == std::string::npos ? cut : cut - 1));
-        // An empty name, ".", and a name too long for the folder make no file.
-        open = !name.empty() && name != "." && name.size() <= kNameMax;
+        // An empty name, ".", a name too long for the folder and a name
+        // that holds a NUL make no file.
+        open = !name.empty() && name != "." && name.size() <= kNameMax &&
+               name.find('\0') == std::string::npos;
         if (open) {
             current = name;
             files[current].clear();

@@ -21,7 +21,7 @@ struct Numberer {
     std::int32_t number = 0;
     bool line_start = true;
 
-    bool take(std::span<const unsigned char> block, con::Stream& out)
+    bool take(std::span<const unsigned char> block, std::span<unsigned char>, con::Stream& out)
     {
         const unsigned char* p = block.data();
         const unsigned char* end = p + block.size();

@@ -6,7 +6,6 @@
 #include "console/stream.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -38,8 +37,6 @@ inline const unsigned char* find_pair(const unsigned char* p, const unsigned cha
 struct Squeeze {
     bool lf1 = false; // the last byte written was LF
     bool lf2 = false; // the one before it was
-    // A block's worth of kept bytes, for a block that holds a CR.
-    std::array<unsigned char, con::kStreamBuffer> kept;
 
     // Text-mode input has lost its CR LF pairs, so most blocks hold no CR.
     // Then only the LFs after two LFs go, and the block is written in the
@@ -70,11 +67,13 @@ struct Squeeze {
         lf1 = end[-1] == '\n';
     }
 
-    // A block with a CR: each byte is stored and the output end moves on only
+    // A block with a CR: each byte is stored in kept, room for the block,
+    // and the output end moves on only
     // when it is kept, so the loop has no branch to mispredict.
-    void take_mixed(const unsigned char* start, const unsigned char* end, con::Stream& out)
+    void take_mixed(const unsigned char* start, const unsigned char* end, unsigned char* kept,
+                    con::Stream& out)
     {
-        unsigned char* o = kept.data();
+        unsigned char* o = kept;
         unsigned a = lf1, b = lf2;
         for (const unsigned char* p = start; p < end; p++) {
             unsigned cr = *p == '\r';
@@ -86,17 +85,18 @@ struct Squeeze {
         }
         lf1 = a != 0;
         lf2 = b != 0;
-        out.write(std::span(kept.data(), o));
+        out.write(std::span(kept, o));
     }
 
-    bool take(std::span<const unsigned char> block, con::Stream& out)
+    bool take(std::span<const unsigned char> block, std::span<unsigned char> scratch,
+              con::Stream& out)
     {
         const unsigned char* start = block.data();
         const unsigned char* end = start + block.size();
         if (std::memchr(start, '\r', block.size()) == nullptr)
             take_plain(start, end, out);
         else
-            take_mixed(start, end, out);
+            take_mixed(start, end, scratch.data(), out);
         return true;
     }
     void finish(con::Stream&) {}

@@ -16,7 +16,7 @@ namespace jarnic {
 struct LineEnds {
     bool held_cr = false;
 
-    bool take(std::span<const unsigned char> block, con::Stream& out)
+    bool take(std::span<const unsigned char> block, std::span<unsigned char>, con::Stream& out)
     {
         const unsigned char* p = block.data();
         const unsigned char* end = p + block.size();

@@ -14,29 +14,6 @@
 
 namespace luvask {
 
-inline constexpr std::size_t kPadBlock = 4096;
-
-constexpr std::array<unsigned char, kPadBlock> make_spaces()
-{
-    std::array<unsigned char, kPadBlock> a{};
-    for (unsigned char& b : a)
-        b = ' ';
-    return a;
-}
-
-inline constexpr std::array<unsigned char, kPadBlock> kSpaces = make_spaces();
-
-// A tab stop can be up to 2147483647 columns away: its spaces go out a block
-// at a time, and no longer once the output has failed.
-inline void write_spaces(con::Stream& out, std::int64_t n)
-{
-    while (n > 0 && !out.failed()) {
-        std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(n, kPadBlock));
-        out.write(std::span(kSpaces.data(), k));
-        n -= static_cast<std::int64_t>(k);
-    }
-}
-
 // The bytes between two tabs are written as they stand; only the column
 // count needs them, and it needs only their number and the last LF among
 // them.
@@ -56,7 +33,7 @@ struct Expand {
         left = width - (width - left + (end - line)) % width;
     }
 
-    bool take(std::span<const unsigned char> block, con::Stream& out)
+    bool take(std::span<const unsigned char> block, std::span<unsigned char>, con::Stream& out)
     {
         const unsigned char* p = block.data();
         const unsigned char* end = p + block.size();
@@ -68,7 +45,7 @@ struct Expand {
             advance(p, stop);
             if (tab == nullptr)
                 break;
-            write_spaces(out, left);
+            out.fill(' ', left);
             left = width;
             p = tab + 1;
         }

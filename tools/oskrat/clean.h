@@ -5,7 +5,6 @@
 
 #include "console/stream.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,12 +28,9 @@ constexpr unsigned char mark(unsigned char v, unsigned char before)
 // read, before the high bit goes: 154 is merely a control character.
 struct Clean {
     unsigned char before = 0; // the cleared value of the byte read last
-    // A block's cleared values, each with bit 7 set when it goes, and then
-    // the values that stay, handed to the output in one write.
-    std::array<unsigned char, con::kStreamBuffer> marked;
-    std::array<unsigned char, con::kStreamBuffer> kept;
 
-    bool take(std::span<const unsigned char> block, con::Stream& out)
+    bool take(std::span<const unsigned char> block, std::span<unsigned char> scratch,
+              con::Stream& out)
     {
         const unsigned char* p = block.data();
         std::size_t n = block.size();
@@ -45,15 +41,20 @@ struct Clean {
         }
         if (n == 0)
             return more;
+        // The scratch holds the block's cleared values, each with bit 7 set
+        // when it goes, and behind them the values that stay, handed to the
+        // output in one write.
+        unsigned char* const marked = scratch.data();
+        unsigned char* const kept = marked + n;
         marked[0] = mark(p[0] & 127, before);
         for (std::size_t i = 1; i < n; i++)
             marked[i] = mark(p[i] & 127, p[i - 1] & 127);
         before = p[n - 1] & 127;
-        unsigned char* o = kept.data();
+        unsigned char* o = kept;
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             std::uint64_t eight;
-            std::memcpy(&eight, marked.data() + i, 8);
+            std::memcpy(&eight, marked + i, 8);
             if ((eight & 0x8080808080808080u) == 0) {
                 std::memcpy(o, &eight, 8);
                 o += 8;
@@ -67,7 +68,7 @@ struct Clean {
         for (; i < n; i++)
             if (marked[i] < 128)
                 *o++ = marked[i];
-        out.write(std::span(kept.data(), o));
+        out.write(std::span(kept, o));
         return more;
     }
     void finish(con::Stream&) {}
