@@ -1,5 +1,8 @@
 // The C runtime's table from system error codes to errno values, with its
-// two ranges, and EINVAL for every code it does not name.
+// two ranges, and EINVAL for every code it does not name; and two more: a
+// write to a pipe whose reader has gone fails with ERROR_NO_DATA (under
+// Wine, ERROR_PIPE_NOT_CONNECTED), which is the broken pipe of POSIX, not an
+// invalid argument.
 #include "console/windows/system_error.h"
 
 #include <cerrno>
@@ -45,6 +48,8 @@ constexpr Mapping kTable[] = {
 
 int errno_of(unsigned long code)
 {
+    if (code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED)
+        return EPIPE;
     for (const Mapping& m : kTable)
         if (m.code == code)
             return m.error;
