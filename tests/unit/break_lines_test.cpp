@@ -21,6 +21,11 @@ struct Wrapped {
     std::string console; // what standard output received
 };
 
+// Where standard output is a descriptor, a file put under it for a call
+// receives what the engine shows; on Windows the stream keeps the handle it
+// was given at its first use, so what it shows is not seen there.
+constexpr bool kConsoleSeen = !e2e::kBuiltForWindows;
+
 // Runs the engine on input with standard output sent to a file for the
 // length of the call.
 Wrapped wrap(std::string_view input, int limit)
@@ -121,7 +126,9 @@ TEST(BreakLines, Rules)
         SCOPED_TRACE(r.name);
         Wrapped w = wrap(r.in, r.limit);
         EXPECT_BYTES(w.out, r.out);
-        EXPECT_BYTES(w.console, shown(r.lines));
+        if (kConsoleSeen) {
+            EXPECT_BYTES(w.console, shown(r.lines));
+        }
     }
 }
 
@@ -221,7 +228,7 @@ TEST(BreakLines, SameAsOneByteAtATime)
             std::string expected = one_byte_at_a_time(input, limit, lines);
             Wrapped w = wrap(input, limit);
             EXPECT_BYTES(w.out, expected);
-            EXPECT_TRUE(w.console == shown(lines)) << "the counts shown differ";
+            EXPECT_TRUE(!kConsoleSeen || w.console == shown(lines)) << "the counts shown differ";
         }
     }
 }
