@@ -1,6 +1,7 @@
 // Plain ASCII helpers: the same result for every byte whatever the locale.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace con {
@@ -13,6 +14,24 @@ constexpr unsigned char ascii_upper(unsigned char c)
 constexpr unsigned char ascii_lower(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// ascii_upper and ascii_lower over a block: out may be in. Branch-free, so
+// that the compiler takes many bytes a step.
+inline void ascii_upper_block(const unsigned char* in, unsigned char* out, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++) {
+        unsigned char c = in[i];
+        out[i] = static_cast<unsigned char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));
+    }
+}
+
+inline void ascii_lower_block(const unsigned char* in, unsigned char* out, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++) {
+        unsigned char c = in[i];
+        out[i] = static_cast<unsigned char>(c + ((static_cast<unsigned char>(c - 'A') < 26) << 5));
+    }
 }
 
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }

@@ -1,5 +1,6 @@
 // Wildcard search of a directory: find_first, find_next, find_close.
-// Entries come in ascending byte order of their names.
+// Entries come in ascending byte order of their names. Every search reads the
+// directory anew and keeps nothing for the next one.
 #pragma once
 
 #include "console/path_limits.h"
@@ -24,19 +25,16 @@ struct FindEntry {
     char name[kNameMax + 1];
 };
 
+// A failure sets errno to the same value on every platform: ENOENT when
+// nothing matches, the directory is missing or there are no more entries,
+// ENOMEM for lack of memory, EINVAL otherwise.
+
 // The pattern is a path whose last component may hold "*" and "?". Gives a
-// handle above 0 with the first entry filled, or -1 with errno set (2 when
-// nothing matches or the directory is missing, 12 for lack of memory, 22
-// otherwise).
+// handle above 0 with the first entry filled, or -1 with errno set.
 int find_first(const char* pattern, FindEntry& entry);
-// As find_first, for a search that needs only names and attributes: times
-// are -1 and the size 0. Where the system gives an entry's kind with its
-// name, as POSIX does, no status is read for it, so a walk that looks only
-// for subdirectories costs one directory read per directory and no more.
-int find_first_kinds(const char* pattern, FindEntry& entry);
-// 0 with the next entry filled, or -1 (errno 2) after the last one.
+// 0 with the next entry filled, or -1 (ENOENT) after the last one.
 int find_next(int handle, FindEntry& entry);
-// 0, or -1 for a handle that is not open.
+// 0, or -1 (EINVAL) for a handle that is not open.
 int find_close(int handle);
 
 } // namespace con

@@ -6,8 +6,9 @@
 namespace con {
 
 // Writes, on standard error and at once (after what standard output and
-// error already hold), the name and ": " when the name is
-// not empty, then the system's message for the error number and a line end.
+// error already hold), the name and ": " when the name is not empty, then
+// the C runtime's message for the error number and a line end. The number is
+// an errno value on every platform, as the layer gives it.
 void report_error(const char* name, int error);
 // The same for the last error (errno).
 void report_error(const char* name);

@@ -4,6 +4,7 @@
 #include "console/os.h"
 #include "console/path_limits.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -44,14 +45,14 @@ void store(unsigned char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m1
 unsigned char* compact(unsigned char* out, const unsigned char* in, unsigned drop)
 {
     if ((drop & (drop - 1)) == 0) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(drop | 0x10000));
+        unsigned k = static_cast<unsigned>(std::countr_zero(drop | 0x10000u));
         store(out, load(in));
         store(out + k, load(in + k + 1));
         return out + kVector - (drop != 0);
     }
     unsigned from = 0;
     for (; drop != 0; drop &= drop - 1) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(drop));
+        unsigned k = static_cast<unsigned>(std::countr_zero(drop));
         store(out, load(in + from));
         out += k - from;
         from = k + 1;
@@ -66,7 +67,7 @@ unsigned char* compact(unsigned char* out, const unsigned char* in, unsigned dro
 unsigned char* expand(unsigned char* out, const unsigned char* in, unsigned lf)
 {
     if ((lf & (lf - 1)) == 0) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(lf | 0x10000));
+        unsigned k = static_cast<unsigned>(std::countr_zero(lf | 0x10000u));
         store(out, load(in));
         store(out + k + 1, load(in + k));
         out[k] = '\r';
@@ -74,7 +75,7 @@ unsigned char* expand(unsigned char* out, const unsigned char* in, unsigned lf)
     }
     unsigned from = 0;
     for (; lf != 0; lf &= lf - 1) {
-        unsigned k = static_cast<unsigned>(__builtin_ctz(lf));
+        unsigned k = static_cast<unsigned>(std::countr_zero(lf));
         store(out, load(in + from));
         out += k - from;
         *out++ = '\r';
@@ -258,6 +259,26 @@ void Stream::write(std::span<const unsigned char> bytes)
         flush();
 }
 
+void Stream::fill(unsigned char c, std::int64_t n)
+{
+    if (text_ && c == '\n') {
+        for (; n > 0 && error_ == 0; n--)
+            put(c);
+        return;
+    }
+    while (n > 0 && error_ == 0) {
+        if (end_ == buf_.size())
+            flush();
+        std::size_t k = std::min<std::size_t>(
+            static_cast<std::size_t>(std::min<std::int64_t>(n, buf_.size())), buf_.size() - end_);
+        std::memset(buf_.data() + end_, c, k);
+        end_ += k;
+        n -= static_cast<std::int64_t>(k);
+    }
+    if (unbuffered_)
+        flush();
+}
+
 void Stream::print(const char* format, ...)
 {
     char small[1024];
@@ -322,6 +343,19 @@ int Stream::close()
 
 std::int64_t Stream::length() const { return handle_ == kNoHandle ? -1 : os::file_length(handle_); }
 
+std::int64_t Stream::left_to_read() const
+{
+    std::int64_t at = handle_ == kNoHandle ? -1 : os::file_position(handle_);
+    std::int64_t size = length();
+    return at < 0 || size < 0 ? -1 : size - at;
+}
+
+bool Stream::same_file(const Stream& other) const
+{
+    return handle_ != kNoHandle && other.handle_ != kNoHandle &&
+           os::same_regular_file(handle_, other.handle_);
+}
+
 bool open_stream(Stream& stream, const char* name, const char* mode)
 {
     bool writing;
@@ -348,37 +382,24 @@ bool open_stream(Stream& stream, const char* name, const char* mode)
     return true;
 }
 
-Stream& std_in()
+// Standard stream which (0 input, 1 output, 2 error), attached at its first
+// use.
+Stream& standard_stream(int which);
+Stream& standard_stream(int which)
 {
-    static Stream stream;
-    static bool ready = false;
-    if (!ready) {
-        stream.attach(os::standard_handle(0), true, false, false);
-        ready = true;
+    static Stream streams[3];
+    static bool ready[3] = {};
+    if (!ready[which]) {
+        streams[which].attach(os::standard_handle(which), true, which != 0, false);
+        ready[which] = true;
     }
-    return stream;
+    return streams[which];
 }
 
-Stream& std_out()
-{
-    static Stream stream;
-    static bool ready = false;
-    if (!ready) {
-        stream.attach(os::standard_handle(1), true, true, false);
-        ready = true;
-    }
-    return stream;
-}
+Stream& std_in() { return standard_stream(0); }
 
-Stream& std_err()
-{
-    static Stream stream;
-    static bool ready = false;
-    if (!ready) {
-        stream.attach(os::standard_handle(2), true, true, false);
-        ready = true;
-    }
-    return stream;
-}
+Stream& std_out() { return standard_stream(1); }
+
+Stream& std_err() { return standard_stream(2); }
 
 } // namespace con

@@ -1,7 +1,11 @@
 // Buffered streams in text or binary mode, opened by name or standard.
 // Text mode is done here, the same on every platform: reading turns CR LF
 // into LF, keeps a lone CR and ends at Ctrl-Z; writing turns LF into CR LF.
+// Every error here, in errno or from error(), is an errno value on every
+// platform.
 #pragma once
+
+#include "console/printf_format.h"
 
 #include <array>
 #include <cstddef>
@@ -26,7 +30,7 @@ public:
     // Reading. get() gives a byte 0..255 or kEof. peek() gives the bytes
     // that are buffered (filling the buffer when it is empty), already
     // decoded for text mode; it is empty only at the end of the input.
-    // skip(n) takes n of them.
+    // skip(n) takes n of them (no more than there are).
     int get()
     {
         if (pos_ == end_ && !fill())
@@ -39,7 +43,7 @@ public:
             fill();
         return {buf_.data() + pos_, end_ - pos_};
     }
-    void skip(std::size_t n) { pos_ += n; }
+    void skip(std::size_t n) { pos_ += n < end_ - pos_ ? n : end_ - pos_; }
     // Up to out.size() bytes; fewer only at the end of the input.
     std::size_t read(std::span<unsigned char> out);
     // A line of at most out.size() - 1 bytes, its LF included when it fits,
@@ -61,7 +65,10 @@ public:
     {
         write({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
     }
-    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The byte c written n times (a field's padding, a tab's spaces); it
+    // stops once a write has failed.
+    void fill(unsigned char c, std::int64_t n);
+    void print(const char* format, ...) CON_PRINTF_FORMAT(2, 3);
     bool flush();
 
     // 0, or -1 with errno set to the first failure of the stream.
@@ -70,12 +77,15 @@ public:
     int error() const { return error_; }
     // The length of the open file, -1 when it has none.
     std::int64_t length() const;
+    // Before the first read: the bytes from the file's position to its end,
+    // -1 where it has no length or position (a pipe, a terminal).
+    std::int64_t left_to_read() const;
+    // True when this stream and other are open on one regular file.
+    bool same_file(const Stream& other) const;
 
 private:
     friend bool open_stream(Stream&, const char*, const char*);
-    friend Stream& std_in();
-    friend Stream& std_out();
-    friend Stream& std_err();
+    friend Stream& standard_stream(int which);
 
     static constexpr std::intptr_t kNoHandle = -1;
 

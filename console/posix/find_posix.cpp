@@ -1,14 +1,7 @@
 // The wildcard search on POSIX: the directory is read once at find_first and
-// its matching names kept, each behind the kind the directory gave with it,
-// sorted, in one buffer per open search; an entry's status is read when it
-// is delivered. The read of the search closed last is kept: searching the
-// same directory again for the same pattern, with the directory's change
-// times as they were, takes it instead of reading the directory anew (a walk
-// that searches each directory for its subdirectories and then lists it
-// reads each directory once). Only a read of a directory whose last change
-// was at least a second before the read is kept: a change after the read
-// then always gives the directory a later change time, however coarse the
-// file system's clock.
+// its matching names kept, sorted, in one buffer per open search; an entry's
+// status is read when it is delivered. A closed search's buffer is freed:
+// nothing is kept from one search for the next.
 #include "console/find.h"
 
 #include "console/os.h"
@@ -20,20 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 
 namespace con {
 namespace {
-
-// What tells that a directory is as it was when it was read.
-struct DirState {
-    dev_t dev;
-    ino_t ino;
-    struct timespec mtime;
-    struct timespec ctime;
-};
 
 // An entry's place in the order of names: the name's first eight bytes as
 // one number, which decides most comparisons at once, and its offset.
@@ -42,51 +25,23 @@ struct Ordered {
     std::uint32_t at;
 };
 
-// One open search: its state, then the entries (a kind byte and a
-// NUL-terminated name each), then the entries in the order of their names.
-// All of it is one allocation.
+// One open search: its state, then the entries (a NUL-terminated name
+// each), then the entries in the order of their names. All of it is one
+// allocation.
 struct Search {
     std::size_t count;
     std::size_t next;
     Ordered* order;
     char* entries;
-    bool kinds_only;
-    bool reusable; // read from a directory that had not changed for a second
-    DirState state;
-    char last[kNameMax + 1]; // the pattern's last component
-    char dir[kPathMax + 2];  // "" for the current directory, else ends in "/"
+    char dir[kPathMax + 2]; // "" for the current directory, else ends in "/"
 };
 
 constexpr std::size_t kMaxSearches = 4096;
-std::array<Search*, kMaxSearches> searches{};
-Search* kept = nullptr; // the read of the search closed last
-
-bool same_state(const DirState& a, const DirState& b)
-{
-    return a.dev == b.dev && a.ino == b.ino && a.mtime.tv_sec == b.mtime.tv_sec &&
-           a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec &&
-           a.ctime.tv_nsec == b.ctime.tv_nsec;
-}
-
-DirState state_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
+std::array<Search*, kMaxSearches> searches{}; // the open searches, by handle - 1
 
 std::int64_t seconds(const struct timespec& t)
 {
     return t.tv_sec < 0 ? -1 : static_cast<std::int64_t>(t.tv_sec);
-}
-
-mode_t mode_of_kind(unsigned char kind)
-{
-    switch (kind) {
-    case DT_DIR: return S_IFDIR;
-    case DT_REG: return S_IFREG;
-    case DT_LNK: return S_IFLNK;
-    case DT_FIFO: return S_IFIFO;
-    case DT_SOCK: return S_IFSOCK;
-    case DT_CHR: return S_IFCHR;
-    case DT_BLK: return S_IFBLK;
-    default: return 0;
-    }
 }
 
 // The attributes of an entry of this mode at path; a link has its target's
@@ -113,11 +68,10 @@ std::uint32_t attributes_of(mode_t mode, const char* path, std::int64_t& size)
     return attributes;
 }
 
-// Fills entry from the kind byte and name at `at`; false when the entry has
-// gone since the directory was read.
-bool fill_entry(const Search& search, const char* at, FindEntry& entry)
+// Fills entry for the name; false when the entry has gone since the
+// directory was read.
+bool fill_entry(const Search& search, const char* name, FindEntry& entry)
 {
-    const char* name = at + 1;
     char path[kPathMax + 2 + kNameMax + 1];
     std::size_t dlen = std::strlen(search.dir);
     std::size_t nlen = std::strlen(name);
@@ -126,12 +80,6 @@ bool fill_entry(const Search& search, const char* at, FindEntry& entry)
     std::memcpy(entry.name, name, nlen + 1);
     entry.creation_time = entry.access_time = entry.write_time = -1;
     entry.size = 0;
-    mode_t kind = mode_of_kind(static_cast<unsigned char>(at[0]));
-    if (search.kinds_only && kind != 0) {
-        entry.attributes = attributes_of(kind, path, entry.size);
-        entry.size = 0;
-        return true;
-    }
     struct stat st;
     if (::lstat(path, &st) != 0) {
         // An entry that has gone is left out; one that cannot be looked at
@@ -142,10 +90,6 @@ bool fill_entry(const Search& search, const char* at, FindEntry& entry)
     }
     entry.size = static_cast<std::int64_t>(st.st_size);
     entry.attributes = attributes_of(st.st_mode, path, entry.size);
-    if (search.kinds_only) {
-        entry.size = 0;
-        return true;
-    }
     // The status of a file here has no time of creation.
     entry.access_time = seconds(st.st_atim);
     entry.write_time = seconds(st.st_mtim);
@@ -183,8 +127,7 @@ Search* finish(char* block, std::size_t used, std::size_t cap, std::size_t count
     search->next = 0;
     std::uint32_t at = 0;
     for (std::size_t i = 0; i < count; i++) {
-        const unsigned char* name =
-            reinterpret_cast<const unsigned char*>(search->entries + at + 1);
+        const unsigned char* name = reinterpret_cast<const unsigned char*>(search->entries + at);
         std::uint64_t key = 0;
         std::size_t k = 0;
         for (; k < 8 && name[k] != 0; k++)
@@ -192,7 +135,7 @@ Search* finish(char* block, std::size_t used, std::size_t cap, std::size_t count
         if (k > 0)
             key <<= 8 * (8 - k);
         search->order[i] = {key, at};
-        at += static_cast<std::uint32_t>(std::strlen(search->entries + at + 1) + 2);
+        at += static_cast<std::uint32_t>(std::strlen(search->entries + at) + 1);
     }
     const char* entries = search->entries;
     std::sort(search->order, search->order + count, [entries](const Ordered& a, const Ordered& b) {
@@ -200,31 +143,17 @@ Search* finish(char* block, std::size_t used, std::size_t cap, std::size_t count
             return a.key < b.key;
         // The same first eight bytes: a name that ended in them is the same
         // name; else the rest decides.
-        return (a.key & 0xff) != 0 && std::strcmp(entries + a.at + 9, entries + b.at + 9) < 0;
+        return (a.key & 0xff) != 0 && std::strcmp(entries + a.at + 8, entries + b.at + 8) < 0;
     });
     return search;
 }
 
-// Reads the directory and keeps the names that match, sorted; or takes the
-// kept read when it is of the same directory, unchanged, and pattern. Gives
-// the search, or nullptr with errno set.
-Search* read_directory(const char* dir, const char* last, bool kinds_only)
+// Reads the directory and keeps the names that match, sorted. Gives the
+// search, or nullptr with errno set.
+Search* read_directory(const char* dir, const char* last)
 {
-    const char* open_name = dir[0] != '\0' ? dir : ".";
-    struct stat st;
-    // A kinds-only search is a walk's first look at a directory, which the
-    // full search after it takes again; it looks for no kept read.
-    if (!kinds_only && kept != nullptr && std::strcmp(kept->last, last) == 0 &&
-        ::stat(open_name, &st) == 0 && same_state(kept->state, state_of(st))) {
-        Search* search = kept;
-        kept = nullptr;
-        search->next = 0;
-        return search;
-    }
-    DIR* d = ::opendir(open_name);
-    if (d == nullptr || ::fstat(dirfd(d), &st) != 0) {
-        if (d != nullptr)
-            ::closedir(d);
+    DIR* d = ::opendir(dir[0] != '\0' ? dir : ".");
+    if (d == nullptr) {
         errno = ENOENT;
         return nullptr;
     }
@@ -239,7 +168,7 @@ Search* read_directory(const char* dir, const char* last, bool kinds_only)
         std::size_t n = std::strlen(e->d_name) + 1;
         if (n > kNameMax + 1 || !wildcard_match(last, e->d_name))
             continue;
-        if (used + 1 + n > cap) {
+        if (used + n > cap) {
             cap *= 2;
             char* grown = static_cast<char*>(std::realloc(block, cap));
             if (grown == nullptr) {
@@ -249,9 +178,8 @@ Search* read_directory(const char* dir, const char* last, bool kinds_only)
             }
             block = grown;
         }
-        block[used] = static_cast<char>(e->d_type);
-        std::memcpy(block + used + 1, e->d_name, n);
-        used += 1 + n;
+        std::memcpy(block + used, e->d_name, n);
+        used += n;
         count++;
     }
     ::closedir(d);
@@ -264,33 +192,21 @@ Search* read_directory(const char* dir, const char* last, bool kinds_only)
         errno = ENOENT;
         return nullptr;
     }
-    Search* search = finish(block, used, cap, count);
-    if (search == nullptr)
-        return nullptr;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    search->reusable = st.st_ctim.tv_sec + 1 < now.tv_sec;
-    search->state = state_of(st);
-    std::memcpy(search->last, last, std::strlen(last) + 1);
-    return search;
+    return finish(block, used, cap, count);
 }
 
 // A search for one name, without wildcards: no directory is read.
 Search* single_name(const char* last)
 {
     std::size_t n = std::strlen(last) + 1;
-    std::size_t cap = sizeof(Search) + 1 + n;
+    std::size_t cap = sizeof(Search) + n;
     char* block = static_cast<char*>(std::malloc(cap));
     if (block == nullptr) {
         errno = ENOMEM;
         return nullptr;
     }
-    block[sizeof(Search)] = DT_UNKNOWN;
-    std::memcpy(block + sizeof(Search) + 1, last, n);
-    Search* search = finish(block, cap, cap, 1);
-    if (search != nullptr)
-        search->reusable = false;
-    return search;
+    std::memcpy(block + sizeof(Search), last, n);
+    return finish(block, cap, cap, 1);
 }
 
 int store(Search* search)
@@ -312,7 +228,9 @@ Search* open_search(int handle)
     return searches[handle - 1];
 }
 
-int first(const char* pattern, FindEntry& entry, bool kinds_only)
+} // namespace
+
+int find_first(const char* pattern, FindEntry& entry)
 {
     char system[kPathMax + 1];
     if (!os::to_system_path(pattern, system, sizeof system)) {
@@ -330,11 +248,9 @@ int first(const char* pattern, FindEntry& entry, bool kinds_only)
     std::memcpy(dir, system, dlen);
     dir[dlen] = '\0';
 
-    Search* search =
-        has_wildcards(last) ? read_directory(dir, last, kinds_only) : single_name(last);
+    Search* search = has_wildcards(last) ? read_directory(dir, last) : single_name(last);
     if (search == nullptr)
         return -1;
-    search->kinds_only = kinds_only;
     std::memcpy(search->dir, dir, dlen + 1);
     if (!deliver(*search, entry)) {
         std::free(search);
@@ -343,12 +259,6 @@ int first(const char* pattern, FindEntry& entry, bool kinds_only)
     }
     return store(search);
 }
-
-} // namespace
-
-int find_first(const char* pattern, FindEntry& entry) { return first(pattern, entry, false); }
-
-int find_first_kinds(const char* pattern, FindEntry& entry) { return first(pattern, entry, true); }
 
 int find_next(int handle, FindEntry& entry)
 {
@@ -372,12 +282,7 @@ int find_close(int handle)
         return -1;
     }
     searches[handle - 1] = nullptr;
-    if (search->reusable) {
-        std::free(kept);
-        kept = search;
-    } else {
-        std::free(search);
-    }
+    std::free(search);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The console keyboard on POSIX: the controlling terminal, switched to
 // non-canonical input without echo only while keys are read or polled, and
-// restored to its exact settings on every way out, signals included.
+// restored to its exact settings on every way out: every signal whose
+// default ends the program, and Ctrl-Z, after which raw mode is taken again.
 #include "console/keys.h"
 
 #include "console/key_decode.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int kEscapeWaitMs = 50; // an ESC alone this long is the Escape key
 
 int tty = -2; // -2 not yet opened, -1 no console
-struct termios saved;
 volatile std::sig_atomic_t raw_on = 0;
 
 unsigned char pending[32]; // bytes read but not yet decoded
@@ -29,6 +29,20 @@ std::size_t codes_head = 0;
 std::size_t codes_len = 0;
 bool in_sequence = false; // within a long sequence, taken as no key
 
+// The settings to leave raw mode with: read anew each time raw mode is
+// entered, so that a change made meanwhile (with stty, say) is kept.
+struct termios saved;
+
+struct termios raw_from(const struct termios& t)
+{
+    struct termios raw = t;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
 void restore_and_raise(int sig)
 {
     if (raw_on)
@@ -37,16 +51,43 @@ void restore_and_raise(int sig)
     ::raise(sig);
 }
 
-void catch_signal(int sig)
+void catch_signal(int sig, void (*handler)(int))
 {
     struct sigaction old;
     if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
         struct sigaction act {};
-        act.sa_handler = restore_and_raise;
+        act.sa_handler = handler;
         sigemptyset(&act.sa_mask);
         ::sigaction(sig, &act, nullptr);
     }
 }
+
+// Ctrl-Z: the terminal is given back before the stop and taken again after
+// it, with the settings it has then.
+void stop_and_resume(int sig)
+{
+    const int saved_errno = errno;
+    if (raw_on)
+        ::tcsetattr(tty, TCSANOW, &saved);
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig); // stops here until continued
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    catch_signal(sig, stop_and_resume);
+    if (raw_on && ::tcgetattr(tty, &saved) == 0) {
+        struct termios raw = raw_from(saved);
+        ::tcsetattr(tty, TCSANOW, &raw);
+    }
+    errno = saved_errno;
+}
+
+// Every signal whose default ends the program restores the terminal first.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
 
 // The keyboard belongs to the foreground job: a run in the background has
 // none (touching the terminal's modes there would stop it).
@@ -56,13 +97,15 @@ bool have_console()
 {
     if (tty == -2) {
         tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (tty >= 0 && ::tcgetattr(tty, &saved) != 0) {
+        struct termios t;
+        if (tty >= 0 && ::tcgetattr(tty, &t) != 0) {
             ::close(tty);
             tty = -1;
         }
         if (tty >= 0) {
-            catch_signal(SIGINT);
-            catch_signal(SIGTERM);
+            for (int sig : kEndingSignals)
+                catch_signal(sig, restore_and_raise);
+            catch_signal(SIGTSTP, stop_and_resume);
         }
     }
     return tty >= 0;
@@ -73,17 +116,16 @@ class RawMode {
 public:
     RawMode()
     {
-        struct termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
+        if (::tcgetattr(tty, &saved) != 0)
+            return;
+        struct termios raw = raw_from(saved);
         raw_on = 1;
         ::tcsetattr(tty, TCSANOW, &raw);
     }
     ~RawMode()
     {
-        ::tcsetattr(tty, TCSANOW, &saved);
+        if (raw_on)
+            ::tcsetattr(tty, TCSANOW, &saved);
         raw_on = 0;
     }
     RawMode(const RawMode&) = delete;

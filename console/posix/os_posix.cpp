@@ -8,6 +8,39 @@
 #include <unistd.h>
 
 namespace con::os {
+namespace {
+
+// The standard descriptors that were closed when the program started. Each
+// is held open on /dev/null from before main on, so that no file opened
+// later takes its number and receives what was meant for the console; its
+// reads and writes still fail as they would have on the closed descriptor.
+struct ClosedStandard {
+    bool closed[3] = {};
+    ClosedStandard()
+    {
+        for (int fd = 0; fd < 3; fd++) {
+            if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+                continue;
+            closed[fd] = true;
+            int held = ::open("/dev/null", O_RDWR);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+    }
+};
+const ClosedStandard closed_standard;
+
+bool closed_at_start(std::intptr_t handle)
+{
+    if (handle < 0 || handle > 2 || !closed_standard.closed[handle])
+        return false;
+    errno = EBADF;
+    return true;
+}
+
+} // namespace
 
 std::intptr_t open_file(const char* system_name, Access access)
 {
@@ -32,6 +65,8 @@ std::intptr_t open_file(const char* system_name, Access access)
 
 long read_file(std::intptr_t handle, void* buffer, std::size_t size)
 {
+    if (closed_at_start(handle))
+        return -1;
     ssize_t n;
     do
         n = ::read(static_cast<int>(handle), buffer, size);
@@ -41,6 +76,8 @@ long read_file(std::intptr_t handle, void* buffer, std::size_t size)
 
 long write_file(std::intptr_t handle, const void* buffer, std::size_t size)
 {
+    if (closed_at_start(handle))
+        return -1;
     ssize_t n;
     do
         n = ::write(static_cast<int>(handle), buffer, size);
@@ -60,6 +97,27 @@ std::int64_t file_length(std::intptr_t handle)
     if (::fstat(static_cast<int>(handle), &st) != 0)
         return -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t file_position(std::intptr_t handle)
+{
+    off_t at = ::lseek(static_cast<int>(handle), 0, SEEK_CUR);
+    return at < 0 ? -1 : static_cast<std::int64_t>(at);
+}
+
+bool same_regular_file(std::intptr_t a, std::intptr_t b)
+{
+    struct stat x;
+    struct stat y;
+    return ::fstat(static_cast<int>(a), &x) == 0 && ::fstat(static_cast<int>(b), &y) == 0 &&
+           S_ISREG(x.st_mode) && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+bool may_write(const char* system_name)
+{
+    struct stat st;
+    return ::stat(system_name, &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ::access(system_name, W_OK) == 0;
 }
 
 bool is_terminal(std::intptr_t handle) { return ::isatty(static_cast<int>(handle)) == 1; }

@@ -185,10 +185,6 @@ int find_first(const char* pattern, FindEntry& entry)
     return -1;
 }
 
-// A stand-in while the walk still asks for it: the full search, which gives
-// more than the kinds.
-int find_first_kinds(const char* pattern, FindEntry& entry) { return find_first(pattern, entry); }
-
 int find_next(int handle, FindEntry& entry)
 {
     Search* search = open_search(handle);

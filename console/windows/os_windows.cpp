@@ -89,6 +89,58 @@ std::int64_t file_length(std::intptr_t handle)
     return static_cast<std::int64_t>(size.QuadPart);
 }
 
+std::int64_t file_position(std::intptr_t handle)
+{
+    // Only a file on a disk has a position; a pipe or a console answers the
+    // question with a meaningless 0.
+    LARGE_INTEGER at;
+    if (GetFileType(handle_of(handle)) != FILE_TYPE_DISK ||
+        !SetFilePointerEx(handle_of(handle), LARGE_INTEGER{}, &at, FILE_CURRENT))
+        return -1;
+    return static_cast<std::int64_t>(at.QuadPart);
+}
+
+bool same_regular_file(std::intptr_t a, std::intptr_t b)
+{
+    if (GetFileType(handle_of(a)) != FILE_TYPE_DISK || GetFileType(handle_of(b)) != FILE_TYPE_DISK)
+        return false;
+    // The file's id needs no right on the handle: standard output opened
+    // for writing alone answers too.
+    FILE_ID_INFO x;
+    FILE_ID_INFO y;
+    if (GetFileInformationByHandleEx(handle_of(a), FileIdInfo, &x, sizeof x) &&
+        GetFileInformationByHandleEx(handle_of(b), FileIdInfo, &y, sizeof y)) {
+        // A handle that Wine passes on from the host has no volume number.
+        const bool same_volume = x.VolumeSerialNumber == y.VolumeSerialNumber ||
+                                 x.VolumeSerialNumber == 0 || y.VolumeSerialNumber == 0;
+        return same_volume && std::memcmp(&x.FileId, &y.FileId, sizeof x.FileId) == 0;
+    }
+    // Before Windows 8 there is no file id: the index, which needs the right
+    // to read the attributes.
+    BY_HANDLE_FILE_INFORMATION p;
+    BY_HANDLE_FILE_INFORMATION q;
+    return GetFileInformationByHandle(handle_of(a), &p) &&
+           GetFileInformationByHandle(handle_of(b), &q) &&
+           p.dwVolumeSerialNumber == q.dwVolumeSerialNumber &&
+           p.nFileIndexHigh == q.nFileIndexHigh && p.nFileIndexLow == q.nFileIndexLow;
+}
+
+bool may_write(const char* system_name)
+{
+    // Whether this user may write it is the system's to say: the file is
+    // opened for writing, without a change to it, and closed again.
+    const DWORD attributes = GetFileAttributesA(system_name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    HANDLE h = CreateFileA(system_name, GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
 bool is_terminal(std::intptr_t handle)
 {
     DWORD mode;
@@ -99,10 +151,12 @@ std::intptr_t standard_handle(int which)
 {
     const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     HANDLE h = GetStdHandle(kinds[which]);
-    // A process started without one has none: nothing to read, and what is
-    // written goes nowhere.
-    if (h == nullptr || h == INVALID_HANDLE_VALUE)
-        return -1;
+    // A process started without one has none. The null handle stands for
+    // it: its reads and writes fail with EBADF, and since a standard handle
+    // changes only when the program sets it, no file opened later takes its
+    // place.
+    if (h == INVALID_HANDLE_VALUE)
+        h = nullptr;
     return reinterpret_cast<std::intptr_t>(h);
 }
 

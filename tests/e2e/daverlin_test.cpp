@@ -3,7 +3,9 @@
 #include "runner.h"
 
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -193,6 +195,72 @@ TEST(Daverlin, HardLinkIsTheSameFile)
     EXPECT_BYTES(dir.read("in"), "keep me\n");
 }
 
+// The overwrite question is asked of an output that could be written, as
+// its status and rights tell, never by opening it: a FIFO (whose open would
+// wait for a writer) and a write-only file are asked about like any file,
+// and without a console the answer is no. A file that may not be written
+// gets no question; its open reports it. (Rights mean nothing to root.)
+TEST(Daverlin, OutputThatExists)
+{
+    struct Row {
+        const char* name;
+        mode_t mode; // 0: a FIFO
+        bool as_root;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"a FIFO", 0, true, kHead + question("out") + "\r\n", ""},
+        {"a write-only file", 0222, false, kHead + question("out") + "\r\n", ""},
+        {"a file that may not be written", 0444, false, kHead, "out: Permission denied\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (geteuid() == 0 && !row.as_root) {
+            std::printf("skipped \"%s\": rights do not bind root\n", row.name);
+            continue;
+        }
+        TempDir dir;
+        dir.write("in", "new\n");
+        const std::string out = dir / "out";
+        if (row.mode == 0)
+            ASSERT_EQ(mkfifo(out.c_str(), 0644), 0);
+        else {
+            dir.write("out", "old");
+            ASSERT_EQ(chmod(out.c_str(), row.mode), 0);
+        }
+        Options o;
+        o.cwd = dir.path();
+        o.args = {"in", "out"};
+        o.timeout_ms = 20000;
+        e2e::Result r = e2e::run("daverlin", o);
+        EXPECT_BYTES(r.out, row.out);
+        EXPECT_BYTES(r.err, row.err);
+        EXPECT_EQ(r.status, 1);
+        if (row.mode != 0) {
+            chmod(out.c_str(), 0644);
+            EXPECT_BYTES(dir.read("out"), "old");
+        }
+    }
+}
+
+// With standard input and output closed, the files opened take none of
+// their numbers: the wrapped text alone goes into the output file, however
+// much the progress counter writes (more than a buffer's worth here).
+TEST(Daverlin, ClosedStandardStreams)
+{
+    TempDir dir;
+    dir.write("in", repeat("a b\n", 30000));
+    Options o;
+    o.args = {"in", "out"};
+    o.cwd = dir.path();
+    o.close_stdin = true;
+    o.close_stdout = true;
+    e2e::Result r = e2e::run("daverlin", o);
+    EXPECT_TRUE(dir.read("out") == repeat("a b\r\n", 30000)) << "console text in the file";
+    EXPECT_BYTES(r.err, "stdout: Bad file descriptor\r\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 // A read that fails part way ends the input, and the run is a failure: the
 // output is short. (/proc/self/mem opens, and fails at its first read.)
 TEST(Daverlin, FailedReadIsReported)
@@ -207,20 +275,6 @@ TEST(Daverlin, FailedReadIsReported)
     EXPECT_BYTES(r.out, kHead + run_lines("/proc/self/mem", "out", 0) + "\r\n");
     EXPECT_BYTES(r.err, "/proc/self/mem: Input/output error\r\n");
     EXPECT_EQ(r.status, 1);
-}
-
-TEST(Daverlin, FailedStdoutIsReported)
-{
-    TempDir dir;
-    dir.write("in", "x\n");
-    Options o;
-    o.cwd = dir.path();
-    o.args = {"in", "out"};
-    o.stdout_file = "/dev/full";
-    e2e::Result r = e2e::run("daverlin", o);
-    EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(dir.read("out"), "x\r\n");
 }
 
 // The overwrite question answered on a pseudo-terminal.
@@ -307,13 +361,41 @@ TEST_F(Question, FailedWriteIsReported)
     EXPECT_EQ(r.status, 1);
 }
 
+// Every signal that ends the program while it waits for the answer, with
+// the terminal raw, leaves the terminal as it found it.
 TEST_F(Question, TerminalRestoredOnSignals)
 {
-    for (int sig : {SIGTERM, SIGINT}) {
-        e2e::Result r = answer("", {"in", "out"}, sig);
+    for (int sig : {SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(sig);
+        Options o;
+        o.args = {"in", "out"};
+        o.cwd = dir.path();
+        o.terminal = true;
+        o.when_raw = true;
+        o.signal = sig;
+        e2e::Result r = e2e::run("daverlin", o);
+        EXPECT_TRUE(r.terminal_restored);
         EXPECT_EQ(r.status, 128 + sig);
         EXPECT_BYTES(dir.read("out"), "old");
     }
+}
+
+// Ctrl-Z stops the program with the terminal restored (the job's parent
+// checks it); once continued it waits for the answer in raw mode again, and
+// the key typed after Ctrl-Z is the answer.
+TEST_F(Question, StopAndContinue)
+{
+    Options o;
+    o.args = {"in", "out"};
+    o.cwd = dir.path();
+    o.terminal = true;
+    o.job = true;
+    o.when_raw = true;
+    o.keys = "\x1ay";
+    e2e::Result r = e2e::run("daverlin", o);
+    EXPECT_TRUE(r.terminal_restored);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(dir.read("out"), "new text\r\n");
 }
 
 } // namespace

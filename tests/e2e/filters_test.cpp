@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -15,6 +16,7 @@ using namespace std::string_literals;
 using e2e::Case;
 using e2e::Options;
 using e2e::TempDir;
+using e2e::shell;
 
 const char* const kFilters[] = {"glenta", "harvow", "jarnic", "kelbo", "luvask", "nembo", "oskrat"};
 // The filters that take their first argument, unchanged, as the file.
@@ -135,24 +137,6 @@ TEST(Frame, FileArgumentsOfGlentaAndLuvask)
     }
 }
 
-TEST(Frame, WriteFailureIsReported)
-{
-    for (const char* tool : kFilters) {
-        SCOPED_TRACE(tool);
-        Options o;
-        o.input = kFrameIn;
-        o.stdout_file = "/dev/full";
-        e2e::Result r = e2e::run(tool, o);
-        EXPECT_BYTES(r.out, "");
-        EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-        EXPECT_EQ(r.status, 1);
-    }
-}
-
-// Runs a shell command line; gives what it wrote to its standard output and
-// its exit status.
-std::pair<std::string, int> shell(const std::string& command);
-
 // A failed read ends the input like its end, but it is told, under the
 // file's name or "stdin", and the status is 1: the output is short.
 TEST(Frame, ReadFailureIsReported)
@@ -173,21 +157,6 @@ TEST(Frame, ReadFailureIsReported)
     }
 }
 
-std::pair<std::string, int> shell(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        ADD_FAILURE() << "popen failed";
-        return {out, -1};
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    int status = pclose(p);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
-}
-
 // A failed write ends the copy: with input that never ends, the run still
 // does, reporting the failure once.
 TEST(Frame, WriteFailureEndsEndlessInput)
@@ -198,6 +167,35 @@ TEST(Frame, WriteFailureEndsEndlessInput)
                                    e2e::tool_command(tool) + " 2>&1 >/dev/full");
         EXPECT_BYTES(err, "stdout: No space left on device\r\n");
         EXPECT_EQ(status, 1);
+    }
+}
+
+// A filter appending to the file it reads would read its own output for
+// ever: nothing is copied, and the refusal is told. A size limit stops the
+// run should it grow. Standard output emptied by the shell first has nothing
+// left to read and is copied like any file.
+TEST(Frame, OwnOutputIsNotRead)
+{
+    const std::string big(100 * 1024, 'a');
+    for (const char* tool : kFilters) {
+        SCOPED_TRACE(tool);
+        TempDir dir;
+        dir.write("f", big);
+        // Every run under a size limit of 1 MiB: a run that grew would stop.
+        const std::string run =
+            "cd '" + dir.path() + "' && ulimit -f 2048 && '" + e2e::tool_path(tool) + "'";
+        auto [err, status] = shell(run + " f 2>&1 >>f");
+        EXPECT_BYTES(err, "f: Input and output are the same file\r\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(dir.read("f") == big) << "f changed";
+        std::tie(err, status) = shell(run + " <f 2>&1 >>f");
+        EXPECT_BYTES(err, "stdin: Input and output are the same file\r\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(dir.read("f") == big) << "f changed";
+        std::tie(err, status) = shell(run + " f 2>&1 >f");
+        EXPECT_BYTES(err, "");
+        EXPECT_EQ(status, 0);
+        EXPECT_BYTES(dir.read("f"), "");
     }
 }
 

@@ -2,6 +2,9 @@
 // else; the error reports and the status.
 #include "runner.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -130,10 +133,14 @@ TEST(Prendle, Table)
          "gone/a: No such file or directory\r\n", 0, {{"b", "y\r\n"}}},
         {"an empty name", "\f\nx\n\fb\ny\n", "No such file or directory\r\n", 0, {{"b", "y\r\n"}}},
         {"an empty name before CR LF", "\f\r\nx\r\n", "No such file or directory\r\n", 0, {}},
+        {"a NUL in a name", std::string("\fnul\0tail.txt\nx\n\fc\ny\n", 21),
+         "nul: Invalid argument\r\n", 0, {{"c", "y\r\n"}}},
+        {"a NUL after the name's line end is no part of it", std::string("\fa\r\0\nx\n", 7), "",
+         0, {{"a", "x\r\n"}}},
         {"a name that is a directory", "\fsub\nx\n", "sub: " + e2e::directory_message() + "\r\n",
          0, {}, {"sub"}},
-        {"a name too long for the system", "\f" + std::string(e2e::path_max() + 1, 'n') + "\nx\n",
-         std::string(e2e::path_max() + 1, 'n') + ": File name too long\r\n", 0, {}},
+        {"a name too long for the system", "\f" + std::string(300, 'n') + "\nx\n",
+         std::string(300, 'n') + ": File name too long\r\n", 0, {}},
         {"the bundle's own name", "\fb.txt\nx\n\fc\ny\n", "b.txt" + kSame, 0, {{"c", "y\r\n"}}},
         {"the bundle by another path", "\fsub/../b.txt\nx\n", "sub/../b.txt" + kSame, 0, {},
          {"sub"}},
@@ -161,6 +168,30 @@ TEST(Prendle, NoBundle)
     };
     for (const Case& c : cases)
         e2e::check("prendle", c);
+}
+
+// A bundle whose read fails (a file of the system that answers EIO) is no
+// shorter bundle: the failure is reported and the status is 1.
+TEST(Prendle, ReadFailure)
+{
+    if (e2e::windows_build())
+        GTEST_SKIP() << "/proc is the POSIX system's";
+    const char* path = "/proc/self/mem";
+    int fd = open(path, O_RDONLY);
+    char byte;
+    bool fails = fd >= 0 && read(fd, &byte, 1) < 0;
+    int error = errno;
+    if (fd >= 0)
+        close(fd);
+    if (!fails)
+        GTEST_SKIP() << path << " does not fail to read here";
+    TempDir dir;
+    Options o;
+    o.args = {path};
+    o.cwd = dir.path();
+    e2e::Result r = e2e::run("prendle", o);
+    EXPECT_BYTES(r.err, std::string(path) + ": " + std::strerror(error) + "\r\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 // Links to the bundle are the bundle too.

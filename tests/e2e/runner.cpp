@@ -9,9 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <glob.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -29,19 +35,113 @@ long long now_ms()
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-[[noreturn]] void exec_child(const std::string& path, const Options& o, int in, int out,
-                             int err, int tty)
+// The user and group nobody, whom rights bind.
+constexpr uid_t kNobody = 65534;
+
+// Gives up root for nobody, groups and all; false when that fails. Made in
+// a child after the fork: only async-signal-safe calls.
+bool become_nobody()
+{
+    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+// Copies the program into place as a file that everyone may run, and opens
+// place to everyone: a build under a folder that only root may enter is out
+// of nobody's reach. Gives the copy's path, or "" when it cannot be made.
+std::string copy_for_nobody(const std::string& path, const TempDir& place)
+{
+    const std::string copy = place / std::filesystem::path(path).filename().string();
+    std::error_code ec;
+    if (chmod(place.path().c_str(), 0755) != 0 || !std::filesystem::copy_file(path, copy, ec) ||
+        chmod(copy.c_str(), 0755) != 0)
+        return "";
+    return copy;
+}
+
+// What the child needs, made before the fork: after it, in a process that
+// may have other threads, only async-signal-safe calls are made.
+struct Launch {
+    std::string path;
+    std::vector<std::string> argv_text;
+    std::vector<std::string> env_text;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    bool as_nobody = false;
+};
+
+void prepare(Launch& l, const std::string& path, const Options& o)
+{
+    const std::string launcher = TOOL_LAUNCHER;
+    l.path = launcher.empty() ? path : launcher;
+    if (!launcher.empty())
+        l.argv_text.push_back(launcher);
+    l.argv_text.push_back(path);
+    for (const std::string& a : o.args)
+        l.argv_text.push_back(a);
+    l.env_text = {"LC_ALL=C", "TZ=UTC", "PATH=/usr/bin:/bin"};
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "WINEPREFIX",
+                             "WINEDEBUG", "WINEDLLOVERRIDES"})
+        if (const char* v = std::getenv(keep))
+            l.env_text.push_back(std::string(keep) + "=" + v);
+    for (const std::string& e : o.env) {
+        std::string key = e.substr(0, e.find('=') + 1);
+        for (std::string& have : l.env_text)
+            if (have.compare(0, key.size(), key) == 0)
+                have.clear();
+        l.env_text.push_back(e);
+    }
+    for (std::string& a : l.argv_text)
+        l.argv.push_back(a.data());
+    l.argv.push_back(nullptr);
+    for (std::string& e : l.env_text)
+        if (!e.empty())
+            l.envp.push_back(e.data());
+    l.envp.push_back(nullptr);
+}
+
+// Waits for the job, continuing it whenever it stops, and ends as it ended.
+[[noreturn]] void be_job_parent(pid_t job, int tty)
+{
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) < 0)
+            _exit(127);
+        if (WIFSTOPPED(status)) {
+            struct termios t;
+            bool restored = tcgetattr(tty, &t) == 0 && (t.c_lflag & ICANON) != 0 &&
+                            (t.c_lflag & ECHO) != 0;
+            if (!restored)
+                kill(job, SIGKILL);
+            kill(job, SIGCONT);
+            continue;
+        }
+        if (WIFSIGNALED(status)) {
+            signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+}
+
+[[noreturn]] void exec_child(const Launch& l, const Options& o, int in, int out, int err, int tty,
+                             int stdout_fd)
 {
     setsid();
     // The terminal stays open in the program (as a spare descriptor), so
     // keys typed before it opens its terminal are kept.
     if (tty >= 0)
         ioctl(tty, TIOCSCTTY, 0);
-    if (tty >= 0 && o.background) {
-        // This process stays the terminal's foreground job; the program runs
-        // in a job of its own beside it, as after "&" in a shell.
+    if (tty >= 0 && (o.background || o.job)) {
+        // This process stays in the session as a shell would; the program
+        // runs in a job of its own, behind it or in front of it.
         pid_t job = fork();
         if (job > 0) {
+            setpgid(job, job);
+            if (o.job)
+                tcsetpgrp(tty, job);
+            if (o.job)
+                be_job_parent(job, tty);
             int status = 0;
             waitpid(job, &status, 0);
             if (WIFSIGNALED(status)) {
@@ -51,46 +151,44 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
         }
         setpgid(0, 0);
+        if (o.job) {
+            // Until the parent has made it so, the job is not in front.
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(tty, getpgrp());
+            signal(SIGTTOU, SIG_DFL);
+        }
     }
-    dup2(in, 0);
-    if (!o.stdout_file.empty()) {
-        int fd = open(o.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            _exit(125);
-        out = fd;
-    }
-    dup2(out, 1);
+    if (o.close_stdin)
+        close(0);
+    else
+        dup2(in, 0);
+    if (stdout_fd >= 0)
+        out = stdout_fd;
+    if (o.close_stdout)
+        close(1);
+    else
+        dup2(out, 1);
     dup2(err, 2);
+    if (l.as_nobody && !become_nobody())
+        _exit(126);
+    if (o.max_open_files > 0) {
+        const rlim_t n = static_cast<rlim_t>(o.max_open_files);
+        const struct rlimit limit = {n, n};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(126);
+    }
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
         _exit(126);
-    std::vector<std::string> env = {"LC_ALL=C", "TZ=UTC", "PATH=/usr/bin:/bin"};
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "WINEPREFIX",
-                             "WINEDEBUG", "WINEDLLOVERRIDES"})
-        if (const char* v = std::getenv(keep))
-            env.push_back(std::string(keep) + "=" + v);
-    for (const std::string& e : o.env) {
-        std::string key = e.substr(0, e.find('=') + 1);
-        for (std::string& have : env)
-            if (have.compare(0, key.size(), key) == 0)
-                have.clear();
-        env.push_back(e);
-    }
-    std::vector<char*> argv;
-    std::string launcher = TOOL_LAUNCHER;
-    if (!launcher.empty())
-        argv.push_back(launcher.data());
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : o.args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        if (!e.empty())
-            envp.push_back(e.data());
-    envp.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
-    execve(argv[0], argv.data(), envp.data());
+    execve(l.path.c_str(), l.argv.data(), l.envp.data());
     _exit(127);
+}
+
+// True when the terminal behind master has canonical input off.
+bool terminal_raw(int master)
+{
+    struct termios t;
+    return tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) == 0;
 }
 
 } // namespace
@@ -129,9 +227,23 @@ std::string shown_path(std::string_view path)
 Result run(std::string_view tool, const Options& o)
 {
     Result result;
+    Launch launch;
     std::string path = tool_path(tool);
+    std::optional<TempDir> reachable; // where nobody runs the program from
+    if (o.without_rights && geteuid() == 0) {
+        reachable.emplace();
+        path = copy_for_nobody(path, *reachable);
+        if (path.empty()) {
+            ADD_FAILURE() << "no copy of " << tool << " for nobody in " << reachable->path();
+            return result;
+        }
+        launch.as_nobody = true;
+    }
+    prepare(launch, path, o);
+    // Every descriptor of the runner's is closed in the program: the three
+    // it gets are dup2'd copies, which do not keep the flag.
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return result;
     }
@@ -140,19 +252,25 @@ Result run(std::string_view tool, const Options& o)
         ADD_FAILURE() << "openpty: " << std::strerror(errno);
         return result;
     }
+    if (master >= 0)
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+    int stdout_fd = -1;
+    if (!o.stdout_file.empty()) {
+        stdout_fd = open(o.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (stdout_fd < 0) {
+            ADD_FAILURE() << o.stdout_file << ": " << std::strerror(errno);
+            return result;
+        }
+    }
     struct termios before {};
     if (master >= 0)
         tcgetattr(master, &before);
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = fork();
-    if (pid == 0) {
-        close(in[1]);
-        close(out[0]);
-        close(err[0]);
-        if (master >= 0)
-            close(master);
-        exec_child(path, o, in[0], out[1], err[1], slave);
-    }
+    if (pid == 0)
+        exec_child(launch, o, in[0], out[1], err[1], slave, stdout_fd);
+    if (stdout_fd >= 0)
+        close(stdout_fd);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -181,7 +299,8 @@ Result run(std::string_view tool, const Options& o)
     long long deadline = now_ms() + o.timeout_ms; // a hung program fails its test only
     char buf[65536];
     while (out_fd >= 0 || err_fd >= 0) {
-        if (!typed && (o.type_when.empty() || result.out.find(o.type_when) != std::string::npos)) {
+        if (!typed && (o.type_when.empty() || result.out.find(o.type_when) != std::string::npos) &&
+            (!o.when_raw || terminal_raw(master))) {
             ssize_t n = write(master, o.keys.data() + keys_written, o.keys.size() - keys_written);
             if (n > 0)
                 keys_written += static_cast<std::size_t>(n);
@@ -233,6 +352,11 @@ Result run(std::string_view tool, const Options& o)
             }
             if (n > 0) {
                 (fd == out_fd ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
+                if (fd == out_fd && o.stdout_limit > 0 && result.out.size() >= o.stdout_limit) {
+                    result.out.resize(o.stdout_limit);
+                    close(out_fd);
+                    out_fd = -1;
+                }
             } else if (n == 0 || errno != EAGAIN) {
                 close(fd);
                 (fd == out_fd ? out_fd : err_fd) = -1;
@@ -281,6 +405,64 @@ void check(std::string_view tool, const Case& c)
         EXPECT_TRUE(dir.exists(name)) << name;
         EXPECT_BYTES(dir.read(name), bytes) << name;
     }
+}
+
+std::string failing_file()
+{
+    if (windows_build())
+        return "";
+    glob_t g;
+    if (glob("/sys/devices/*/power/autosuspend_delay_ms", 0, nullptr, &g) != 0)
+        return "";
+    std::string found;
+    for (std::size_t i = 0; i < g.gl_pathc && found.empty(); i++) {
+        int fd = open(g.gl_pathv[i], O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        char byte;
+        if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && read(fd, &byte, 1) < 0 &&
+            errno == EIO)
+            found = g.gl_pathv[i];
+        if (fd >= 0)
+            close(fd);
+    }
+    globfree(&g);
+    return found;
+}
+
+std::string without_rights_unavailable(std::string_view tool)
+{
+    if (geteuid() != 0)
+        return "";
+    TempDir place;
+    const std::string copy = copy_for_nobody(tool_path(tool), place);
+    if (copy.empty())
+        return "no copy of " + std::string(tool) + " can be made in " + place.path();
+    // The change of user that a run makes, then whether the copy may run.
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(!become_nobody() ? 2 : access(copy.c_str(), X_OK) != 0 ? 3 : 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        return "root cannot become the user nobody here";
+    if (WEXITSTATUS(status) != 0)
+        return "nobody may not run a program from " + place.path();
+    return "";
+}
+
+std::pair<std::string, int> shell(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "re");
+    if (p == nullptr) {
+        ADD_FAILURE() << "popen failed";
+        return {out, -1};
+    }
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    int status = pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
 } // namespace e2e

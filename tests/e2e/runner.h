@@ -36,6 +36,24 @@ struct Options {
     std::string stdout_file;      // standard output goes to this file, not a pipe
     bool stdout_broken = false;   // standard output is a pipe nobody reads
     bool background = false;      // with terminal: run in a background job of it
+    // With terminal: the program runs as the foreground job of a parent that
+    // stays in its session, as under a shell, so that Ctrl-Z stops it. While
+    // it is stopped the parent checks that the terminal is back in canonical
+    // mode with echo (else it kills the job, which ends with 128 + SIGKILL),
+    // then continues it as fg does.
+    bool job = false;
+    // With terminal: the keys are typed, and the signal sent, only once the
+    // terminal shows canonical input off, that is while the program waits
+    // for a key.
+    bool when_raw = false;
+    bool close_stdin = false;  // standard input closed, as after <&-
+    bool close_stdout = false; // standard output closed, as after >&-
+    // Rights bind the program, as they do not bind root: started by root, it
+    // runs as the user nobody, from a copy of it that nobody can reach (see
+    // without_rights_unavailable).
+    bool without_rights = false;
+    int max_open_files = 0;       // above 0: the program's limit of open files
+    std::size_t stdout_limit = 0; // above 0: stdout is closed once this much is read
     int timeout_ms = 120000;      // a program still running then is killed
 };
 
@@ -70,10 +88,11 @@ std::size_t path_max();
 // or on Windows, which refuses it with access denied, "Permission denied".
 std::string directory_message();
 
-// A fresh temporary directory, removed with all it holds at the end.
+// A fresh temporary directory, in /tmp (on Windows, its folder for them) or
+// the given one, removed with all it holds at the end.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(std::string_view parent = "");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -104,6 +123,20 @@ struct Case {
 
 // Runs one case and checks every part of it; the case's name tags failures.
 void check(std::string_view tool, const Case& c);
+
+// A file of the system that opens, claims a length above 0, and fails at
+// its first read (EIO); "" where the machine has none, and for programs
+// built for Windows, since Wine reads the kernel's files its own way.
+std::string failing_file();
+
+// Why a run without rights cannot be made here, or "" when it can: run by
+// root, the test must be able to become the user nobody, and nobody to run
+// a copy of the tool.
+std::string without_rights_unavailable(std::string_view tool);
+
+// Runs a command line with /bin/sh; gives what it wrote to its standard
+// output and its exit status.
+std::pair<std::string, int> shell(const std::string& command);
 
 // Byte-exact comparison that shows both sides escaped and in hex.
 ::testing::AssertionResult bytes_equal(const char* actual_expr, const char* expected_expr,

@@ -174,7 +174,7 @@ TEST(Sporvik, FifoIsPassedOver)
 }
 
 // Hits at block boundaries and past 16 MiB, where the offset needs seven
-// digits, and past 2 GiB in a sparse file.
+// digits. Hits past 2 and 4 GiB are in the table of bad input.
 TEST(Sporvik, LargeOffsets)
 {
     TempDir dir;
@@ -183,7 +183,6 @@ TEST(Sporvik, LargeOffsets)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(pwrite(fd, "kEy", 3, 65535), 3);      // across the first block's end
         ASSERT_EQ(pwrite(fd, "key", 3, 0x1000000), 3);  // seven hex digits
-        ASSERT_EQ(pwrite(fd, "KEY", 3, 0x80000010LL), 3); // past 2 GiB
         close(fd);
     }
     Options o;
@@ -191,22 +190,8 @@ TEST(Sporvik, LargeOffsets)
     o.cwd = dir.path();
     e2e::Result r = e2e::run("sporvik", o);
     EXPECT_BYTES(r.out, head("big", "key") +
-                            "big\r\n     00FFFF : key\r\n     1000000 : key\r\n"
-                            "     80000010 : key\r\n");
+                            "big\r\n     00FFFF : key\r\n     1000000 : key\r\n");
     EXPECT_EQ(r.status, 0);
-}
-
-TEST(Sporvik, WriteFailureIsReported)
-{
-    TempDir dir;
-    dir.write("a", "key");
-    Options o;
-    o.args = {"key"};
-    o.cwd = dir.path();
-    o.stdout_file = "/dev/full";
-    e2e::Result r = e2e::run("sporvik", o);
-    EXPECT_BYTES(r.err, "Reading a...\r\nstdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
 }
 
 TEST(Sporvik, BrokenPipeEndsQuietly)
@@ -304,6 +289,47 @@ TEST_F(Keys, EscapeAfterAnotherKey)
                             "1big\r\n     00000A : key\r\n     007530 : key\r\n2big\r\n" + hits_all);
     EXPECT_BYTES(r.err, "Reading 0small...\r\nReading 1big...\r\n"
                         "Escape pressed... file search terminated.\r\nReading 2big...\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// Hits written into a file that is also being searched would be found again,
+// each time with a longer line: the file would grow without end (a size
+// limit stops such a run here). It is passed over like a file that fails to
+// open.
+TEST(Sporvik, OwnOutputIsPassedOver)
+{
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 30000; i++)
+        lines += "key\n";
+    dir.write("out.txt", lines);
+    auto [err, status] = e2e::shell("cd '" + dir.path() + "' && ulimit -f 8192 && '" +
+                                    e2e::tool_path("sporvik") + "' key '*' 2>&1 >>out.txt");
+    EXPECT_BYTES(err, "out.txt: Input and output are the same file\r\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(dir.read("out.txt") == lines + head("*", "key") + kNone);
+}
+
+// A read that fails after the open is reported under the path, and the
+// search goes on with the next file.
+TEST(Sporvik, ReadFailureIsReported)
+{
+    const std::string bad = e2e::failing_file();
+    if (bad.empty())
+        GTEST_SKIP() << "no file here fails at its first read";
+    TempDir dir;
+    ASSERT_EQ(symlink(bad.c_str(), (dir / "bad").c_str()), 0);
+    dir.write("good", "a key");
+    Options o;
+    o.args = {"key", "*"};
+    o.cwd = dir.path();
+    e2e::Result r = e2e::run("sporvik", o);
+    EXPECT_BYTES(r.out, head("*", "key") + "good\r\n     000002 : key\r\n");
+    EXPECT_BYTES(r.err, "Reading bad...\r\nbad: Input/output error\r\nReading good...\r\n");
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace

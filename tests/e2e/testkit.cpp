@@ -52,10 +52,12 @@ std::string hexdump(std::string_view s)
 
 } // namespace
 
-TempDir::TempDir()
+TempDir::TempDir(std::string_view parent)
 {
     std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
+    const fs::path base = !parent.empty()     ? fs::path(parent)
+                          : kBuiltForWindows ? fs::temp_directory_path(ec)
+                                             : fs::path("/tmp");
     std::random_device seed;
     std::mt19937_64 rng(seed());
     for (int attempt = 0; attempt < 100 && path_.empty(); attempt++) {

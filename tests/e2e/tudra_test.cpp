@@ -2,12 +2,10 @@
 // exit status, for each way a run can go.
 #include "runner.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -142,7 +140,7 @@ TEST(Tudra, OpenFailureIsSilent)
 }
 
 // A FIFO is passed over like a directory. Here it holds two lines and a
-// writer that stays for a second: a run that read it would list it.
+// writer that stays for the whole run: a run that read it would never end.
 TEST(Tudra, FifoIsPassedOver)
 {
     if (e2e::windows_build())
@@ -152,31 +150,34 @@ TEST(Tudra, FifoIsPassedOver)
     int fd = open((dir / "fifo").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "a\nb\n", 4), 4);
-    std::thread closer([fd] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        close(fd);
-    });
     dir.write("z", "\n");
     Options o;
     o.args = {"*"};
     o.cwd = dir.path();
+    o.timeout_ms = 20000;
     e2e::Result r = e2e::run("tudra", o);
-    closer.join();
+    close(fd);
     EXPECT_BYTES(r.out, kTitle + kHeader + row(1, "z") + totals(1, 1));
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Tudra, WriteFailureIsReported)
+// A file whose read fails is reported and left out: a part-count would be
+// a wrong figure.
+TEST(Tudra, ReadFailureIsReported)
 {
+    const std::string bad = e2e::failing_file();
+    if (bad.empty())
+        GTEST_SKIP() << "no file here fails at its first read";
     TempDir dir;
-    dir.write("a", "\n");
+    ASSERT_EQ(symlink(bad.c_str(), (dir / "bad").c_str()), 0);
+    dir.write("good", "1\n2\n");
     Options o;
-    o.args = {"a"};
+    o.args = {"*"};
     o.cwd = dir.path();
-    o.stdout_file = "/dev/full";
     e2e::Result r = e2e::run("tudra", o);
-    EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(r.out, kTitle + kHeader + row(2, "good") + totals(2, 1));
+    EXPECT_BYTES(r.err, "bad: Input/output error\r\n");
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace

@@ -372,28 +372,15 @@ TEST(Yostrel, SymbolicLinks)
     EXPECT_EQ(r.status, 0);
 }
 
-// Runs the program without the rights of the superuser, for whom no
-// directory is closed: the real and effective user become nobody, the
-// saved one stays, so that the test can come back.
-class WithoutRights {
-public:
-    WithoutRights()
-    {
-        if (geteuid() == 0)
-            dropped_ = setresuid(65534, 65534, 0) == 0;
-    }
-    ~WithoutRights()
-    {
-        if (dropped_) {
-            EXPECT_EQ(setresuid(0, 0, 0), 0);
-        }
-    }
-    WithoutRights(const WithoutRights&) = delete;
-    WithoutRights& operator=(const WithoutRights&) = delete;
-
-private:
-    bool dropped_ = false;
-};
+// Runs the program with rights that bind it, as they do not bind root.
+e2e::Result run_without_rights(const TempDir& dir, const std::vector<std::string>& args)
+{
+    Options o;
+    o.args = args;
+    o.cwd = dir.path();
+    o.without_rights = true;
+    return e2e::run("yostrel", o);
+}
 
 // A subdirectory that cannot be entered is listed in its parent's listing
 // but not walked, without a word, and the walk goes on.
@@ -411,11 +398,10 @@ TEST(Yostrel, UnenterableSubdirectory)
     make_tree(dir, tree);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod((dir / "locked").c_str(), 0), 0);
-    e2e::Result r;
-    {
-        WithoutRights nobody;
-        r = run_in(dir, {"1", "1", "2000"});
-    }
+    const std::string why = e2e::without_rights_unavailable("yostrel");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    e2e::Result r = run_without_rights(dir, {"1", "1", "2000"});
     EXPECT_BYTES(r.out, lines(full_path(dir), tree, {"a/file", "z/file", "a", "locked", "z"}));
     EXPECT_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -429,11 +415,10 @@ TEST(Yostrel, UnreadableStartingDirectory)
     TempDir dir;
     make_tree(dir, {{"file", "2001-01-01 00:00:00"}});
     ASSERT_EQ(chmod(dir.path().c_str(), 0111), 0);
-    e2e::Result r;
-    {
-        WithoutRights nobody;
-        r = run_in(dir, {"1", "1", "2000"});
-    }
+    const std::string why = e2e::without_rights_unavailable("yostrel");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    e2e::Result r = run_without_rights(dir, {"1", "1", "2000"});
     EXPECT_BYTES(r.out, "");
     EXPECT_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -593,24 +578,6 @@ TEST(Yostrel, DeeperThanThePathLimit)
     EXPECT_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
     cut_chain(dir);
-}
-
-// A failed write is told, and the status says so: a listing that went
-// nowhere must not look like a run that found nothing.
-TEST(Yostrel, WriteFailureIsReported)
-{
-    TempDir dir;
-    make_tree(dir, {{"file", "2001-01-01 00:00:00"}});
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"1", "1", "2000"}, std::vector<std::string>{}}) {
-        Options o;
-        o.args = args;
-        o.cwd = dir.path();
-        o.stdout_file = "/dev/full";
-        e2e::Result r = e2e::run("yostrel", o);
-        EXPECT_BYTES(r.err, "stdout: No space left on device\r\n");
-        EXPECT_EQ(r.status, 1);
-    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tools/daverlin/break_lines.h"
 
 #include "runner.h"
+#include "tests/plain/wrap.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -132,60 +133,6 @@ TEST(BreakLines, Rules)
     }
 }
 
-// The rules one byte at a time, as plainly as they read; the engine must
-// give the same bytes for any input, wherever the stream's blocks end.
-std::string one_byte_at_a_time(std::string_view input, int limit, int& lines)
-{
-    std::string out;
-    std::string line;
-    int brk = -1;
-    bool passing = false;
-    lines = 0;
-    auto close = [&](char c) {
-        out += line;
-        if (c != ' ' && c != '\n')
-            out += c;
-        out += "\r\n";
-        lines++;
-        line.clear();
-        brk = -1;
-    };
-    for (char c : input) {
-        int pos = static_cast<int>(line.size());
-        if (c == '\r')
-            continue;
-        if (passing) {
-            if (c == '\n') {
-                out += "\r\n";
-                lines++;
-                passing = false;
-            } else {
-                out += c;
-            }
-        } else if (pos == 0 && c == '#') {
-            passing = true;
-        } else if (c == '\n' || (c == ' ' && pos >= limit) || pos >= 2047) {
-            close(c);
-        } else if (pos < limit || brk >= 1) {
-            if (c == ' ')
-                brk = pos;
-            line += c;
-            if (pos + 1 > limit && brk >= 1) {
-                out += line.substr(0, brk) + "\r\n";
-                lines++;
-                line.erase(0, brk + 1);
-                std::size_t space = line.rfind(' ');
-                brk = space == std::string::npos ? -1 : static_cast<int>(space);
-            }
-        } else {
-            close(c);
-        }
-    }
-    if (!line.empty())
-        close('\n');
-    return out;
-}
-
 // Text of words, runs of spaces, long words, "#" lines, CR, NUL and tabs,
 // in lines from empty to several limits long.
 std::string random_text(std::mt19937& gen, std::size_t size, int limit)
@@ -225,7 +172,7 @@ TEST(BreakLines, SameAsOneByteAtATime)
             SCOPED_TRACE("limit " + std::to_string(limit) + ", shift " + std::to_string(shift));
             std::string input = text.substr(shift);
             int lines;
-            std::string expected = one_byte_at_a_time(input, limit, lines);
+            std::string expected = plain::wrap_plainly(input, limit, lines);
             Wrapped w = wrap(input, limit);
             EXPECT_BYTES(w.out, expected);
             EXPECT_TRUE(!kConsoleSeen || w.console == shown(lines)) << "the counts shown differ";

@@ -1,4 +1,5 @@
 // The console layer's portable parts, fed bytes in memory or small files.
+#include "console/bytes.h"
 #include "console/decimal.h"
 #include "console/key_decode.h"
 #include "console/path.h"
@@ -7,6 +8,7 @@
 #include "console/wildcard.h"
 
 #include "runner.h"
+#include "tests/plain/text_mode.h"
 
 #include <cerrno>
 #include <random>
@@ -23,27 +25,6 @@ std::string decode(const std::string& bytes, bool& held, bool& stop)
     auto* block = reinterpret_cast<unsigned char*>(buf.data()) + con::kTextGap;
     std::span<unsigned char> got = con::decode_text(block, bytes.size(), held, stop);
     return std::string(reinterpret_cast<const char*>(got.data()), got.size());
-}
-
-// The plain rule, a byte at a time, to hold the block decoder against.
-std::string decode_plainly(const std::string& bytes, bool& held, bool& stop)
-{
-    std::string r;
-    held = stop = false;
-    for (std::size_t i = 0; i < bytes.size(); i++) {
-        if (bytes[i] == 26) {
-            stop = true;
-            return r;
-        }
-        if (bytes[i] == '\r' && i + 1 == bytes.size()) {
-            held = true;
-            return r;
-        }
-        if (bytes[i] == '\r' && bytes[i + 1] == '\n')
-            continue;
-        r += bytes[i];
-    }
-    return r;
 }
 
 TEST(TextMode, DecodeBlock)
@@ -89,7 +70,7 @@ TEST(TextMode, DecodeMatchesThePlainRule)
     for (int round = 0; round < 3000; round++) {
         std::string in = random_text(rng, rng() % 200, true);
         bool held = false, stop = false, plain_held, plain_stop;
-        std::string want = decode_plainly(in, plain_held, plain_stop);
+        std::string want = plain::decode_plainly(in, plain_held, plain_stop);
         EXPECT_BYTES(decode(in, held, stop), want);
         EXPECT_EQ(held, plain_held);
         EXPECT_EQ(stop, plain_stop);
@@ -317,6 +298,46 @@ TEST(Wildcard, Match)
     for (const Row& r : rows)
         EXPECT_EQ(con::wildcard_match(r.pattern, r.name), r.match)
             << r.pattern << " ~ " << r.name;
+}
+
+std::span<const unsigned char> bytes_of(const std::string& s)
+{
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+// The offset of a found place, or -1 for none.
+std::ptrdiff_t offset(const unsigned char* found, const std::string& in)
+{
+    return found == nullptr ? -1 : found - reinterpret_cast<const unsigned char*>(in.data());
+}
+
+// Both searches against a plain loop, over texts of few letters so that
+// near misses, overlaps and places at either end are common.
+TEST(Bytes, MatchThePlainLoop)
+{
+    std::mt19937 rng(3);
+    for (int round = 0; round < 5000; round++) {
+        std::string hay, needle;
+        for (std::size_t n = rng() % 80; n > 0; n--)
+            hay += "ab "[rng() % 3];
+        for (std::size_t n = 1 + rng() % 4; n > 0; n--)
+            needle += "ab "[rng() % 3];
+        std::ptrdiff_t first = -1;
+        for (std::size_t i = 0; first < 0 && i + needle.size() <= hay.size(); i++)
+            if (hay.compare(i, needle.size(), needle) == 0)
+                first = static_cast<std::ptrdiff_t>(i);
+        EXPECT_EQ(offset(con::find_bytes(bytes_of(hay), bytes_of(needle)), hay), first)
+            << "'" << needle << "' in '" << hay << "'";
+        const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(hay.rfind(needle[0]));
+        EXPECT_EQ(offset(con::find_last_byte(bytes_of(hay), needle[0]), hay),
+                  last == static_cast<std::ptrdiff_t>(std::string::npos) ? -1 : last)
+            << "'" << needle[0] << "' in '" << hay << "'";
+    }
+    const std::string text = "abc";
+    EXPECT_EQ(offset(con::find_bytes(bytes_of(text), {}), text), 0);
+    EXPECT_EQ(con::find_bytes({}, bytes_of(text)), nullptr);
+    EXPECT_EQ(con::find_bytes(bytes_of("ab"), bytes_of(text)), nullptr);
+    EXPECT_EQ(con::find_last_byte({}, 'a'), nullptr);
 }
 
 TEST(Decimal, LeadingDigits)

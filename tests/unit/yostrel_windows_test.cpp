@@ -1,6 +1,7 @@
 // The layer's pieces under yostrel on Windows: the current directory with
 // its drive letter, local time by the C runtime's zone rules for each date,
-// the path at a drive's root, and the walk ending where it began.
+// the path at a drive's root, the walk ending where it began, and a
+// directory too big for the walk's buffer.
 #include "tools/yostrel/walk_tree.h"
 
 #include "console/current_dir.h"
@@ -8,11 +9,14 @@
 
 #include "runner.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,7 +134,11 @@ std::string listing(const std::string& path, const yostrel::Reference& reference
     TempDir out_dir;
     con::Stream out;
     EXPECT_TRUE(con::open_stream(out, (out_dir / "out").c_str(), "wb"));
-    yostrel::list_directory(out, path.c_str(), reference);
+    auto walk = std::make_unique<yostrel::Walk>();
+    walk->out = &out;
+    walk->reference = reference;
+    std::strcpy(walk->path, path.c_str());
+    yostrel::list_directory(*walk);
     EXPECT_EQ(out.close(), 0);
     return out_dir.read("out");
 }
@@ -148,27 +156,59 @@ TEST(ListDirectory, PathAtTheRootAndBelow)
     EXPECT_BYTES(listing("E:\\WORK", reference), "2000.04.08.12.00.00 E:\\WORK\\f\n");
 }
 
+// Walks the current directory with room for held bytes of entries; gives
+// the output. The walk must end where it began, holding nothing.
+std::string walk_here(std::size_t held)
+{
+    TempDir out_dir;
+    con::Stream out;
+    EXPECT_TRUE(con::open_stream(out, (out_dir / "out").c_str(), "wb"));
+    auto walk = std::make_unique<yostrel::Walk>();
+    std::vector<char> buffer(held);
+    walk->out = &out;
+    walk->reference = {1, 1, 1980, false};
+    walk->held = buffer;
+    EXPECT_TRUE(con::read_current_dir(walk->path));
+    const std::string start = walk->path;
+    yostrel::walk_tree(*walk, start.size());
+    EXPECT_EQ(out.close(), 0);
+    EXPECT_EQ(fs::current_path().string(), start);
+    EXPECT_EQ(std::string(walk->path), start);
+    EXPECT_EQ(walk->held_used, 0u);
+    return out_dir.read("out");
+}
+
 TEST(WalkTree, EndsWhereItBegan)
 {
     TempDir dir;
     dir.mkdir("a/b/c");
     dir.mkdir("d");
     InDirectory in(dir.path());
-    TempDir out_dir;
-    con::Stream out;
-    ASSERT_TRUE(con::open_stream(out, (out_dir / "out").c_str(), "wb"));
-    static yostrel::Walk walk;
-    walk.out = &out;
-    walk.reference = {1, 1, 1980, false};
-    ASSERT_TRUE(con::read_current_dir(walk.path));
-    const std::string start = walk.path;
-    yostrel::walk_tree(walk, start.size());
-    EXPECT_EQ(out.close(), 0);
-    EXPECT_EQ(fs::current_path().string(), start);
-    EXPECT_EQ(std::string(walk.path), start);
-    const std::string text = out_dir.read("out");
+    const std::string start = fs::current_path().string();
+    const std::string text = walk_here(yostrel::kHeldMax);
     EXPECT_NE(text.find(start + "\\a\\b\\c\n"), std::string::npos) << text;
     EXPECT_NE(text.find(start + "\\d\n"), std::string::npos) << text;
+}
+
+// A directory whose entries do not fit in the room left is searched twice
+// instead of held; the output is the same for any room.
+TEST(WalkTree, SameOutputWhateverTheRoom)
+{
+    ASSERT_TRUE(kZoneSet);
+    TempDir dir;
+    dir.mkdir("a/b/c");
+    dir.mkdir("a/e");
+    dir.mkdir("d");
+    for (const char* name : {"f1", "a/f2", "a/b/f3", "a/b/c/f4", "a/b/c/f5", "d/f6", "zz"})
+        dir.write(name, "");
+    set_write_time(dir / "a/b/f3", 955209600);
+    InDirectory in(dir.path());
+    const std::string whole = walk_here(yostrel::kHeldMax);
+    const std::string start = fs::current_path().string();
+    EXPECT_NE(whole.find("2000.04.08.12.00.00 " + start + "\\a\\b\\f3\n"), std::string::npos);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 12);
+    for (std::size_t held = 0; held <= 200 && !HasFailure(); held++)
+        EXPECT_BYTES(walk_here(held), whole) << "room for " << held << " bytes";
 }
 
 } // namespace

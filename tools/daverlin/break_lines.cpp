@@ -5,6 +5,8 @@
 // It never joins lines, and holds at most one line at a time.
 #include "break_lines.h"
 
+#include "console/bytes.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -58,8 +60,8 @@ public:
     void store(const unsigned char* run, std::size_t n)
     {
         std::memcpy(line_.data() + pos_, run, n);
-        if (const void* space = memrchr(run, ' ', n))
-            brk_ = pos_ + static_cast<int>(static_cast<const unsigned char*>(space) - run);
+        if (const unsigned char* space = con::find_last_byte({run, n}, ' '))
+            brk_ = pos_ + static_cast<int>(space - run);
         pos_ += static_cast<int>(n);
     }
 
@@ -130,10 +132,8 @@ private:
         std::memcpy(carry_.data(), line_.data() + brk_ + 1, tail);
         std::memcpy(line_.data(), carry_.data(), tail);
         counter_.step(console_);
-        const void* space = memrchr(line_.data(), ' ', tail);
-        brk_ = space == nullptr
-                   ? -1
-                   : static_cast<int>(static_cast<const unsigned char*>(space) - line_.data());
+        const unsigned char* space = con::find_last_byte({line_.data(), tail}, ' ');
+        brk_ = space == nullptr ? -1 : static_cast<int>(space - line_.data());
         pos_ = static_cast<int>(tail);
     }
 

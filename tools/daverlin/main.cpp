@@ -56,14 +56,20 @@ bool copy_name(Name& name, const char* text)
 
 // Reads a name for the prompt from a line of standard input, without its
 // line end; false when the run ends there: a blank line, the end of the
-// input, or a line that is no usable name. Such a line is refused whole,
-// never cut.
+// input, a failed read (reported), or a line that is no usable name. Such a
+// line is refused whole, never cut.
 bool ask_name(con::Stream& out, const char* prompt, const char* which, Name& name)
 {
     out.write(prompt);
     out.flush();
     std::array<char, con::kPathMax + 3> line; // a name too long by one, its LF, a NUL
-    std::size_t n = con::std_in().read_line(line);
+    con::Stream& in = con::std_in();
+    std::size_t n = in.read_line(line);
+    // A failed read is no end of the input: the name may be cut short.
+    if (in.failed()) {
+        con::report_error("stdin", in.error());
+        return false;
+    }
     if (n > 0 && line[n - 1] == '\n')
         n--;
     if (n == 0)
@@ -96,15 +102,6 @@ bool overwrite_allowed(con::Stream& out, const char* name)
         out.put(code);
     out.put('\n');
     return code == 'Y';
-}
-
-bool exists(const char* name)
-{
-    con::Stream probe;
-    if (!con::open_stream(probe, name, "rb"))
-        return false;
-    probe.close();
-    return true;
 }
 
 } // namespace
@@ -142,10 +139,12 @@ int main(int argc, char** argv)
 
     // Wrapping a file onto itself would empty it before it is read.
     if (con::same_file(input.data(), output.data())) {
-        con::report_message(output.data(), "Input and output are the same file");
+        con::report_same_file(output.data());
         return con::end_run(kFailed);
     }
-    if (exists(output.data())) {
+    // Asked without opening the file: an open for reading would miss a
+    // file the user may write but not read, and wait for ever on a FIFO.
+    if (con::may_overwrite(output.data())) {
         if (!overwrite_allowed(out, output.data()))
             return con::end_run(kFailed);
         out.write(kWideRule);

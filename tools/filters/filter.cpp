@@ -3,6 +3,7 @@
 
 #include "console/decimal.h"
 #include "console/report.h"
+#include "console/same_file.h"
 
 #include <limits>
 
@@ -32,6 +33,14 @@ std::int32_t leading_number(const char* arg)
     constexpr std::int64_t top = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t bottom = std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(v > top ? top : v < bottom ? bottom : v);
+}
+
+bool reads_own_output(Input& input)
+{
+    if (!input.stream->same_file(con::std_out()) || input.stream->left_to_read() <= 0)
+        return false;
+    con::report_same_file(input.shown);
+    return true;
 }
 
 int end_filter(Input& input)

@@ -3,8 +3,10 @@
 // sees whole blocks; it never reads or writes a byte at a time.
 #pragma once
 
+#include "console/report.h"
 #include "console/stream.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,19 +38,26 @@ void name_input(const char*& name, const char* arg);
 // range: a count past it stands at the largest 32-bit value.
 std::int32_t leading_number(const char* arg);
 
-// Copies in to out through the rule. rule.take(block, out) is given each
-// buffered block of input, at most con::kStreamBuffer bytes, and returns
+// Room the frame lends to the rule with every block, for the bytes it makes
+// of the block before it writes them: twice the largest block, for a rule
+// that goes over a block twice.
+inline constexpr std::size_t kScratch = 2 * con::kStreamBuffer;
+
+// Copies in to out through the rule. rule.take(block, scratch, out) is
+// given each buffered block of input, at most con::kStreamBuffer bytes, and
+// the frame's scratch of kScratch bytes, and returns
 // false when the rule met its stop byte: the rest is never looked at.
 // rule.finish(out) follows the end of the input or the stop. A failed write
 // ends the copy at once, since nothing written after it can arrive.
 template <class Rule>
 void copy_stream(con::Stream& in, con::Stream& out, Rule& rule)
 {
+    std::array<unsigned char, kScratch> scratch;
     for (;;) {
         std::span<const unsigned char> block = in.peek();
         if (block.empty())
             break;
-        bool more = rule.take(block, out);
+        bool more = rule.take(block, scratch, out);
         in.skip(block.size());
         if (out.failed())
             return;
@@ -64,14 +73,22 @@ void copy_stream(con::Stream& in, con::Stream& out, Rule& rule)
 // and gives kFailed too.
 int end_filter(Input& input);
 
+// True, and reported under the input's name, when the input is the same
+// regular file as standard output and holds bytes still to read: copying
+// would append to what is being read, and the file would grow without end.
+bool reads_own_output(Input& input);
+
 // A whole run of a filter: the named file opened with mode (standard input
 // when name is null or it cannot be opened), copied to standard output
-// through the rule, and the run's status.
+// through the rule, and the run's status. Nothing is copied from a file
+// into itself.
 template <class Rule>
 int run_filter(const char* name, const char* mode, Rule& rule)
 {
     Input input;
     con::Stream& in = open_input(input, name, mode);
+    if (reads_own_output(input))
+        return con::end_run(kFailed);
     copy_stream(in, con::std_out(), rule);
     return end_filter(input);
 }

@@ -2,6 +2,8 @@
 // to printf: the conversion is done by hand, for one 32-bit value.
 #include "format.h"
 
+#include "console/digits.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -64,30 +66,6 @@ bool parse_conversion(std::string_view text, std::size_t& pos, Format& f)
     f.conversion = c;
     pos++;
     return true;
-}
-
-// Blocks of padding, so that a width of any size is written in a few
-// writes of these and never needs a buffer of its own size.
-constexpr std::size_t kPadBlock = 4096;
-
-constexpr std::array<unsigned char, kPadBlock> filled(unsigned char c)
-{
-    std::array<unsigned char, kPadBlock> a{};
-    for (unsigned char& b : a)
-        b = c;
-    return a;
-}
-
-constexpr std::array<unsigned char, kPadBlock> kSpaces = filled(' ');
-constexpr std::array<unsigned char, kPadBlock> kZeros = filled('0');
-
-void pad(con::Stream& out, const std::array<unsigned char, kPadBlock>& block, std::int64_t n)
-{
-    while (n > 0 && !out.failed()) {
-        std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(n, kPadBlock));
-        out.write(std::span(block.data(), k));
-        n -= static_cast<std::int64_t>(k);
-    }
 }
 
 // Literal text: each "%%" stands for one "%".
@@ -158,18 +136,9 @@ Number lay_out(const Format& f, std::int32_t value)
         }
     }
     // A precision of 0 writes no digit for the value 0.
-    if (magnitude != 0 || f.precision != 0) {
-        const char* digit = f.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-        char reversed[sizeof n.digits];
-        int len = 0;
-        do {
-            reversed[len++] = digit[magnitude % base];
-            magnitude /= base;
-        } while (magnitude != 0);
-        for (int i = 0; i < len; i++)
-            n.digits[i] = reversed[len - 1 - i];
-        n.digits_len = len;
-    }
+    if (magnitude != 0 || f.precision != 0)
+        n.digits_len = static_cast<int>(
+            con::put_digits(n.digits, magnitude, base, 1, f.conversion == 'X') - n.digits);
     if (f.precision > n.digits_len)
         n.zeros = f.precision - n.digits_len;
     // "#" with o makes the first digit a 0, adding one only when needed.
@@ -205,11 +174,11 @@ void write_number(con::Stream& out, const Format& f, std::int32_t value)
             p = std::fill_n(p, n.trail_spaces, ' ');
             out.write(std::string_view(small, static_cast<std::size_t>(p - small)));
         } else {
-            pad(out, kSpaces, n.lead_spaces);
+            out.fill(' ', n.lead_spaces);
             out.write(std::string_view(n.prefix, static_cast<std::size_t>(n.prefix_len)));
-            pad(out, kZeros, n.zeros);
+            out.fill('0', n.zeros);
             out.write(std::string_view(n.digits, static_cast<std::size_t>(n.digits_len)));
-            pad(out, kSpaces, n.trail_spaces);
+            out.fill(' ', n.trail_spaces);
         }
     }
     write_literal(out, f.after);

@@ -34,18 +34,34 @@ constexpr auto kElements = make_elements();
 unsigned char bytes[kBlock];
 char text[kText];
 
+// What follows the bytes the declaration holds. A file that grew, or one
+// whose length the system does not know (a pipe, a file of /proc), holds
+// bytes it left out; a read that fails there leaves that unknown.
+Written rest_of(con::Stream& in)
+{
+    if (!in.peek().empty())
+        return Written::longer;
+    return in.failed() ? Written::error : Written::whole;
+}
+
 } // namespace
 
 void make_array_name(const char* name, std::span<char> out)
 {
+    if (out.empty())
+        return;
+    // A C name cannot be empty or begin with a digit: such a name is put
+    // behind a "_", and every other name stays as it is made.
+    const unsigned char first = static_cast<unsigned char>(name[0]);
     std::size_t n = 0;
-    for (; name[n] != '\0' && name[n] != '.' && n + 1 < out.size(); n++) {
-        unsigned char c = con::ascii_lower(static_cast<unsigned char>(name[n]));
+    if ((first == '\0' || first == '.' || con::is_ascii_digit(first)) && out.size() > 1)
+        out[n++] = '_';
+    for (const char* p = name; *p != '\0' && *p != '.' && n + 1 < out.size(); p++) {
+        unsigned char c = con::ascii_lower(static_cast<unsigned char>(*p));
         bool keep = con::is_ascii_digit(c) || (c >= 'a' && c <= 'z');
-        out[n] = keep ? static_cast<char>(c) : '_';
+        out[n++] = keep ? static_cast<char>(c) : '_';
     }
-    if (!out.empty())
-        out[n] = '\0';
+    out[n] = '\0';
 }
 
 Written write_array(con::Stream& in, std::int64_t length, const char* array_name, con::Stream& out)
@@ -54,7 +70,7 @@ Written write_array(con::Stream& in, std::int64_t length, const char* array_name
     if (length <= 0) {
         // No element: the row break ends the header and the closing follows.
         out.write("\n};");
-        return in.peek().empty() ? Written::whole : Written::longer;
+        return rest_of(in);
     }
     std::int64_t left = length;
     while (left > 0) {
@@ -82,9 +98,7 @@ Written write_array(con::Stream& in, std::int64_t length, const char* array_name
         if (out.failed())
             return Written::whole;
     }
-    // A file that grew, or one whose length the system does not know (a
-    // pipe, a file of /proc), holds bytes the declaration left out.
-    return in.peek().empty() ? Written::whole : Written::longer;
+    return rest_of(in);
 }
 
 } // namespace pimbor

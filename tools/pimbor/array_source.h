@@ -10,7 +10,9 @@ namespace pimbor {
 
 // Turns name into the array name in out: it ends at the first "."; a to z,
 // A to Z (folded to lower case) and 0 to 9 stay, every other byte becomes
-// "_". Stops early when out is full; out always ends with a NUL.
+// "_". A name that would be empty or begin with a digit gets a leading "_",
+// so that the text compiles. Stops early when out is full; out always ends
+// with a NUL.
 void make_array_name(const char* name, std::span<char> out);
 
 // What write_array met.

@@ -30,7 +30,7 @@ int convert(const char* in_name, const char* out_name)
     }
     // Opening the output would empty the input before it is read.
     if (out_name != nullptr && con::same_file(in_name, out_name)) {
-        con::report_message(out_name, "Input and output are the same file");
+        con::report_same_file(out_name);
         return kFailed;
     }
     con::Stream file;

@@ -9,6 +9,7 @@
 #include "console/same_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -33,6 +34,16 @@ bool close_output()
         return true;
     con::report_error(output_name.data());
     return false;
+}
+
+// Where the name of a name line of n bytes ends: at its first CR, LF or
+// Ctrl-Z, or at its end.
+std::size_t name_end(const char* line, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n && line[i] != '\n' && line[i] != '\r' && line[i] != 26)
+        i++;
+    return i;
 }
 
 } // namespace
@@ -64,11 +75,19 @@ bool split_bundle(con::Stream& bundle, const char* bundle_name)
         }
         if (!close_output())
             written = false;
+        // A NUL would cut the name short, and a file of another name would
+        // be made: such a name is refused like one that cannot be created.
+        const bool holds_nul =
+            std::memchr(piece.data(), '\0', name_end(piece.data(), n)) != nullptr;
         cut_line_end(piece.data());
         const char* name = piece.data() + 1;
+        if (holds_nul) {
+            con::report_error(name, EINVAL);
+            continue;
+        }
         // Creating the bundle anew would empty it while it is being read.
         if (con::same_file(name, bundle_name)) {
-            con::report_message(name, "Input and output are the same file");
+            con::report_same_file(name);
             continue;
         }
         if (!con::open_stream(output, name, "w")) {

@@ -2,7 +2,8 @@
 // in either case and every other byte exactly, and lists each hit's offset.
 #include "scan_file.h"
 
-#include "console/find.h"
+#include "console/ascii.h"
+#include "console/each_file.h"
 #include "console/path.h"
 #include "console/report.h"
 #include "console/stream.h"
@@ -58,25 +59,17 @@ int main(int argc, char** argv)
     out.print("File spec   = %s\n", file_spec);
     out.print("Search spec = %s\n", search);
 
-    con::FindEntry entry;
-    int handle = con::find_first(file_spec, entry);
-    if (handle < 0) {
+    unsigned char folded[sporvik::kSearchMax + 1];
+    con::ascii_upper_block(reinterpret_cast<const unsigned char*>(search), folded, length + 1);
+    std::int64_t total = 0;
+    bool matched =
+        con::for_each_file(file_spec, parts, [&](const char* path, const con::FindEntry& entry) {
+            total += sporvik::scan_file(path, search, folded, static_cast<int>(length), entry.size);
+        });
+    if (!matched) {
         out.print("%s : File not found... exiting.\n", file_spec);
         return con::end_run(kNotFound);
     }
-    unsigned char folded[sporvik::kSearchMax + 1];
-    sporvik::fold(folded, reinterpret_cast<const unsigned char*>(search), length + 1);
-    std::int64_t total = 0;
-    do {
-        // Directories, and FIFOs or devices that could block a read, are
-        // passed over without a word.
-        if (entry.attributes & (con::kAttrDirectory | con::kAttrDevice))
-            continue;
-        char path[con::kPathMax + con::kNameMax + 2];
-        con::join_path(path, parts.drive, parts.dir, entry.name);
-        total += sporvik::scan_file(path, search, folded, static_cast<int>(length), entry.size);
-    } while (con::find_next(handle, entry) == 0);
-    con::find_close(handle);
     if (total == 0) {
         out.write("No files contain the searchspec...\n");
         return con::end_run(kNotFound);

@@ -4,8 +4,12 @@
 // before, so a hit across two blocks is found like any other.
 #include "scan_file.h"
 
+#include "console/ascii.h"
+#include "console/bytes.h"
+#include "console/digits.h"
 #include "console/keys.h"
 #include "console/report.h"
+#include "console/same_file.h"
 #include "console/stream.h"
 
 #include <cinttypes>
@@ -27,27 +31,15 @@ unsigned char window[kBlock + kSearchMax];
 // millions of hits, and a printf per hit would cost more than the search.
 void write_hit(con::Stream& out, std::int64_t offset, const char* shown, std::size_t shown_len)
 {
-    char line[5 + 16 + 3 + kSearchMax + 1];
-    char digits[16];
-    int n = 0;
-    std::uint64_t v = static_cast<std::uint64_t>(offset);
-    do {
-        digits[n++] = "0123456789ABCDEF"[v & 15];
-        v >>= 4;
-    } while (v != 0);
-    while (n < 6)
-        digits[n++] = '0';
-    std::size_t len = 0;
+    char line[5 + 22 + 3 + kSearchMax + 1];
     std::memcpy(line, "     ", 5);
-    len = 5;
-    while (n > 0)
-        line[len++] = digits[--n];
-    std::memcpy(line + len, " : ", 3);
-    len += 3;
-    std::memcpy(line + len, shown, shown_len);
-    len += shown_len;
-    line[len++] = '\n';
-    out.write(std::string_view(line, len));
+    char* p = con::put_digits(line + 5, static_cast<std::uint64_t>(offset), 16, 6);
+    std::memcpy(p, " : ", 3);
+    p += 3;
+    std::memcpy(p, shown, shown_len);
+    p += shown_len;
+    *p++ = '\n';
+    out.write(std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 // True when the user pressed Escape. Other keys are read and dropped; a
@@ -64,14 +56,6 @@ bool escape_pressed()
 
 } // namespace
 
-void fold(unsigned char* out, const unsigned char* in, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; i++) {
-        unsigned char c = in[i];
-        out[i] = static_cast<unsigned char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));
-    }
-}
-
 std::int64_t scan_file(const char* path, const char* shown, const unsigned char* folded, int length,
                        std::int64_t size)
 {
@@ -82,6 +66,12 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
     }
     con::Stream& out = con::std_out();
     con::Stream& err = con::std_err();
+    // Hits written into the file being read would be read as new hits: the
+    // file would grow without end.
+    if (in.same_file(out)) {
+        con::report_same_file(path);
+        return 0;
+    }
     err.print("Reading %s...\n", path);
     if (size < length) {
         err.print("Filelength %" PRId64 " is smaller than pattern length %d.\n", size, length);
@@ -100,7 +90,7 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
         if (chunk.empty())
             break;
         std::size_t n = std::min(chunk.size(), sizeof window - have);
-        fold(window + have, chunk.data(), n);
+        con::ascii_upper_block(chunk.data(), window + have, n);
         in.skip(n);
         have += n;
         if (have < m)
@@ -114,10 +104,9 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
             const unsigned char* p = window + (from - base);
             const unsigned char* end = window + (upto - base) + m;
             while (p + m <= end) {
-                const void* hit = memmem(p, static_cast<std::size_t>(end - p), folded, m);
-                if (hit == nullptr)
+                p = con::find_bytes({p, end}, {folded, m});
+                if (p == nullptr)
                     break;
-                p = static_cast<const unsigned char*>(hit);
                 if (hits++ == 0)
                     out.print("%s\n", path);
                 write_hit(out, base + (p - window), shown, m);
@@ -140,6 +129,9 @@ std::int64_t scan_file(const char* path, const char* shown, const unsigned char*
         base += static_cast<std::int64_t>(have - keep);
         have = keep;
     }
+    // A failed read is no end of the file: the hits after it are unknown.
+    if (in.failed())
+        con::report_error(path, in.error());
     in.close();
     return hits;
 }

@@ -7,9 +7,6 @@ namespace sporvik {
 
 inline constexpr int kSearchMax = 127; // characters of the search string
 
-// Folds a to z into A to Z; every other byte stays.
-void fold(unsigned char* out, const unsigned char* in, std::size_t n);
-
 // Scans path for the folded pattern, writing the path before the first hit
 // and one line per hit with its offset, and polling the keyboard for Escape.
 // size is the file's length as the search listed it. Gives the hits found.

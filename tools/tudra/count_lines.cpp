@@ -1,8 +1,9 @@
 // count_lines: a line is one LF byte; CR, Ctrl-Z and NUL are ordinary bytes,
 // since the file is read in binary mode. A file that does not open is passed
-// over without a word.
+// over without a word; one whose read fails is reported on standard error.
 #include "count_lines.h"
 
+#include "console/report.h"
 #include "console/stream.h"
 
 #include <cinttypes>
@@ -41,7 +42,14 @@ std::int64_t count_lines(const char* path, const char* name, std::int64_t& file_
         lines += count_lf(block);
         in.skip(block.size());
     }
+    // A failed read leaves the count short: the file is reported and left
+    // out of the table, since a part-count would be a wrong figure.
+    const int error = in.error();
     in.close();
+    if (error != 0) {
+        con::report_error(path, error);
+        return 0;
+    }
     if (lines == 0)
         return 0;
     con::Stream& out = con::std_out();

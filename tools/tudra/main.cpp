@@ -3,7 +3,7 @@
 // files and the average. Directories, FIFOs and devices are passed over.
 #include "count_lines.h"
 
-#include "console/find.h"
+#include "console/each_file.h"
 #include "console/path.h"
 #include "console/report.h"
 #include "console/stream.h"
@@ -34,22 +34,14 @@ int main(int argc, char** argv)
         return con::end_run(kNoneCounted);
     }
 
-    con::FindEntry entry;
-    int handle = con::find_first(file_spec, entry);
-    if (handle < 0)
-        return con::end_run(kNoneCounted);
     std::int64_t total = 0;
     std::int64_t files = 0;
-    do {
-        // A FIFO or a device could block the read or never end: passed over
-        // like a directory.
-        if (entry.attributes & (con::kAttrDirectory | con::kAttrDevice))
-            continue;
-        char path[con::kPathMax + con::kNameMax + 2];
-        con::join_path(path, parts.drive, parts.dir, entry.name);
-        total += tudra::count_lines(path, entry.name, files);
-    } while (con::find_next(handle, entry) == 0);
-    con::find_close(handle);
+    bool matched =
+        con::for_each_file(file_spec, parts, [&](const char* path, const con::FindEntry& entry) {
+            total += tudra::count_lines(path, entry.name, files);
+        });
+    if (!matched)
+        return con::end_run(kNoneCounted);
 
     out.print("%-12s= %" PRId64 "\n", "Total Lines", total);
     out.print("%-12s= %" PRId64 "\n", "Total Files", files);

@@ -37,7 +37,10 @@ bool read_in_range(const char* text, int low, int high, int& value)
     return true;
 }
 
+// The walk and the entries it holds, kept here rather than on the stack:
+// together they are a few megabytes.
 yostrel::Walk walk;
+char held[yostrel::kHeldMax];
 
 } // namespace
 
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
         return con::end_run(kDone);
     }
     walk.out = &out;
+    walk.held = held;
     yostrel::Reference& reference = walk.reference;
     reference.exact = argc == 5 && con::ascii_equal_nocase(argv[4], "ABSOLUTE");
     if (!read_in_range(argv[1], 1, 12, reference.month) ||

@@ -1,11 +1,11 @@
-// walk_tree and list_directory: every directory is searched twice, once for
-// the subdirectories to walk and once for the entries to list. The first
-// search needs only the kinds of the entries, which the system gives with
-// their names; only the second reads their times. Both give the entries in
+// walk_tree and list_directory: every directory is read once, by one search,
+// into the walk's buffer, and gone over twice there: for the subdirectories
+// to walk, then for the entries to list. The search gives the entries in
 // byte order of their names, so the output of a tree is always the same.
 #include "walk_tree.h"
 
 #include "console/current_dir.h"
+#include "console/digits.h"
 #include "console/find.h"
 #include "console/local_time.h"
 
@@ -17,25 +17,19 @@ namespace {
 
 constexpr const char* kEverything = "*.*";
 
-// The current directory as read back: one buffer serves every level.
-char here[con::kPathMax + 1];
-
-// One output line: the time, the directory's path, a separator, the name
-// and the line end.
-constexpr std::size_t kTimeMax = 32; // "%4d.%02d.%02d.%02d.%02d.%02d " of any int values
-char line[kTimeMax + con::kPathMax + 1 + con::kNameMax + 1];
+// An entry as a level holds it: its write time, whether it is a
+// subdirectory to walk, and its name with the NUL, one after another.
+constexpr std::size_t kTimeBytes = sizeof(std::int64_t);
+constexpr std::size_t kHeadBytes = kTimeBytes + 1;
 
 // Writes value as printf's "%*d" (pad ' ') or "%0*d" (pad '0') with this
 // width would; gives the end.
 char* put_number(char* p, int value, int width, char pad)
 {
-    char digits[12];
-    int n = 0;
-    unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    char digits[22];
+    const std::uint64_t magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    const int n = static_cast<int>(con::put_digits(digits, magnitude, 10, 1) - digits);
     int fill = width - n - (value < 0);
     if (pad == ' ')
         for (; fill > 0; fill--)
@@ -44,8 +38,8 @@ char* put_number(char* p, int value, int width, char pad)
         *p++ = '-';
     for (; fill > 0; fill--)
         *p++ = '0';
-    while (n > 0)
-        *p++ = digits[--n];
+    for (int i = 0; i < n; i++)
+        *p++ = digits[i];
     return p;
 }
 
@@ -78,6 +72,133 @@ std::size_t extend(char* path, std::size_t length, const char* name)
     return length + n;
 }
 
+// The local time of a write time, by way of the one converted last.
+bool local_time(Walk& walk, std::int64_t seconds, con::CalendarTime& t)
+{
+    if (seconds != walk.converted || seconds == -1) {
+        if (!con::local_time(seconds, walk.local))
+            return false;
+        walk.converted = seconds;
+    }
+    t = walk.local;
+    return true;
+}
+
+// Writes the entry's line when its date passes; the current directory's
+// path is walk.path.
+void list_entry(Walk& walk, std::int64_t write_time, const char* name)
+{
+    // An entry without a usable time has no date to compare; it is passed
+    // over.
+    con::CalendarTime t;
+    if (is_dot_entry(name) || !local_time(walk, write_time, t) ||
+        !date_passes(walk.reference, t.month, t.day, t.year))
+        return;
+    const std::string_view dir(walk.path);
+    const bool at_root = !dir.empty() && dir.back() == con::kDirSeparator;
+    char* const line = walk.line;
+    std::size_t len = static_cast<std::size_t>(put_time(line, t) - line);
+    std::memcpy(line + len, dir.data(), dir.size());
+    len += dir.size();
+    if (!at_root)
+        line[len++] = con::kDirSeparator;
+    const std::size_t name_len = std::strlen(name);
+    std::memcpy(line + len, name, name_len);
+    len += name_len;
+    line[len++] = '\n';
+    walk.out->write(std::string_view(line, len));
+}
+
+// Walks the subdirectory name of the current directory, whose path is the
+// first length bytes of walk.path, and comes back. False when there is no
+// way back: this level's entries are then not listed, since it would list
+// the wrong directory, and the level above goes back to its own path.
+bool descend(Walk& walk, std::size_t length, const char* name)
+{
+    const std::size_t sub = extend(walk.path, length, name);
+    bool back = true;
+    if (sub != 0 && con::change_dir(name)) {
+        walk_tree(walk, sub);
+        walk.path[length] = '\0';
+        back = con::change_dir(walk.path);
+    }
+    walk.path[length] = '\0';
+    return back;
+}
+
+enum class Read { nothing, held, too_many };
+
+// Reads the current directory's entries, but "." and "..", into held from
+// held_used on, and moves held_used past them; with too_many the room
+// ran out and held_used is as it was.
+Read hold_directory(Walk& walk)
+{
+    con::FindEntry entry;
+    const int handle = con::find_first(kEverything, entry);
+    if (handle < 0)
+        return Read::nothing;
+    const std::size_t start = walk.held_used;
+    Read read = Read::held;
+    do {
+        if (is_dot_entry(entry.name))
+            continue;
+        const std::size_t n = std::strlen(entry.name) + 1;
+        if (walk.held.size() - walk.held_used < kHeadBytes + n) {
+            walk.held_used = start;
+            read = Read::too_many;
+            break;
+        }
+        char* at = walk.held.data() + walk.held_used;
+        std::memcpy(at, &entry.write_time, kTimeBytes);
+        at[kTimeBytes] = is_subdirectory(entry) ? 1 : 0;
+        std::memcpy(at + kHeadBytes, entry.name, n);
+        walk.held_used += kHeadBytes + n;
+    } while (con::find_next(handle, entry) == 0);
+    con::find_close(handle);
+    return read;
+}
+
+// Walks the subdirectories among the entries held from start to held_used,
+// then lists the entries.
+void walk_held(Walk& walk, std::size_t length, std::size_t start)
+{
+    const std::size_t end = walk.held_used;
+    for (std::size_t at = start; at < end;) {
+        const char* entry = walk.held.data() + at;
+        const char* name = entry + kHeadBytes;
+        at += kHeadBytes + std::strlen(name) + 1;
+        if (entry[kTimeBytes] != 0 && !descend(walk, length, name))
+            return;
+    }
+    for (std::size_t at = start; at < end;) {
+        const char* entry = walk.held.data() + at;
+        const char* name = entry + kHeadBytes;
+        at += kHeadBytes + std::strlen(name) + 1;
+        std::int64_t write_time;
+        std::memcpy(&write_time, entry, kTimeBytes);
+        list_entry(walk, write_time, name);
+    }
+}
+
+// The same for a directory whose entries do not fit in the room left: one
+// search for the subdirectories, held open while each is walked, then
+// another to list the directory.
+void search_twice(Walk& walk, std::size_t length)
+{
+    con::FindEntry entry;
+    const int handle = con::find_first(kEverything, entry);
+    if (handle < 0)
+        return;
+    do {
+        if (is_subdirectory(entry) && !descend(walk, length, entry.name)) {
+            con::find_close(handle);
+            return;
+        }
+    } while (con::find_next(handle, entry) == 0);
+    con::find_close(handle);
+    list_directory(walk);
+}
+
 } // namespace
 
 bool is_dot_entry(const char* name)
@@ -104,34 +225,15 @@ bool date_passes(const Reference& reference, int month, int day, int year)
     return day >= reference.day;
 }
 
-void list_directory(con::Stream& out, const char* path, const Reference& reference)
+void list_directory(Walk& walk)
 {
-    const std::string_view dir(path);
-    if (dir.size() > con::kPathMax)
-        return; // no directory the system names has a longer path
-    const bool at_root = !dir.empty() && dir.back() == con::kDirSeparator;
     con::FindEntry entry;
     const int handle = con::find_first(kEverything, entry);
     if (handle < 0)
         return;
-    do {
-        // An entry without a usable time has no date to compare; it is
-        // passed over.
-        con::CalendarTime t;
-        if (!con::local_time(entry.write_time, t) ||
-            !date_passes(reference, t.month, t.day, t.year) || is_dot_entry(entry.name))
-            continue;
-        std::size_t len = static_cast<std::size_t>(put_time(line, t) - line);
-        std::memcpy(line + len, dir.data(), dir.size());
-        len += dir.size();
-        if (!at_root)
-            line[len++] = con::kDirSeparator;
-        const std::size_t name_len = std::strlen(entry.name);
-        std::memcpy(line + len, entry.name, name_len);
-        len += name_len;
-        line[len++] = '\n';
-        out.write(std::string_view(line, len));
-    } while (con::find_next(handle, entry) == 0);
+    do
+        list_entry(walk, entry.write_time, entry.name);
+    while (con::find_next(handle, entry) == 0);
     con::find_close(handle);
 }
 
@@ -140,31 +242,17 @@ void walk_tree(Walk& walk, std::size_t length)
     // The directory's path, read back, must be the one the walk expects:
     // one whose path is too long to read, or that was moved while the walk
     // was on its way down, has no path to list or to come back to.
-    if (!con::read_current_dir(here) || std::strcmp(here, walk.path) != 0)
+    if (!con::read_current_dir(walk.here) || std::strcmp(walk.here, walk.path) != 0)
         return;
-    con::FindEntry entry;
-    const int handle = con::find_first_kinds(kEverything, entry);
-    if (handle > 0) {
-        do {
-            if (!is_subdirectory(entry))
-                continue;
-            const std::size_t sub = extend(walk.path, length, entry.name);
-            if (sub != 0 && con::change_dir(entry.name)) {
-                walk_tree(walk, sub);
-                walk.path[length] = '\0';
-                // Back by the full path. Without a way back, this level's
-                // search and listing would run in the wrong directory; the
-                // level above goes back to its own path instead.
-                if (!con::change_dir(walk.path)) {
-                    con::find_close(handle);
-                    return;
-                }
-            }
-            walk.path[length] = '\0';
-        } while (con::find_next(handle, entry) == 0);
-        con::find_close(handle);
+    const std::size_t start = walk.held_used;
+    switch (hold_directory(walk)) {
+    case Read::nothing: return;
+    case Read::held:
+        walk_held(walk, length, start);
+        walk.held_used = start;
+        return;
+    case Read::too_many: search_twice(walk, length); return;
     }
-    list_directory(*walk.out, walk.path, walk.reference);
 }
 
 } // namespace yostrel

@@ -1,0 +1,25 @@
+// nembo's rule: A to Z turned into a to z, every other byte unchanged,
+// whatever the code page.
+#pragma once
+
+#include "console/ascii.h"
+#include "console/stream.h"
+
+#include <cstddef>
+#include <span>
+
+namespace nembo {
+
+struct Lower {
+    bool take(std::span<const unsigned char> block, std::span<unsigned char> scratch,
+              con::Stream& out)
+    {
+        // The block's lower-cased bytes go out in one write.
+        con::ascii_lower_block(block.data(), scratch.data(), block.size());
+        out.write(std::span(scratch.data(), block.size()));
+        return true;
+    }
+    void finish(con::Stream&) {}
+};
+
+} // namespace nembo
