@@ -215,6 +215,10 @@ TEST(Daverlin, OutputThatExists)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.mode == 0 && e2e::windows_build()) {
+            std::printf("skipped \"%s\": Windows has no FIFO in a directory\n", row.name);
+            continue;
+        }
         if (geteuid() == 0 && !row.as_root) {
             std::printf("skipped \"%s\": rights do not bind root\n", row.name);
             continue;
@@ -248,6 +252,8 @@ TEST(Daverlin, OutputThatExists)
 // much the progress counter writes (more than a buffer's worth here).
 TEST(Daverlin, ClosedStandardStreams)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Wine gives a program whose standard input is closed a handle of its own";
     TempDir dir;
     dir.write("in", repeat("a b\n", 30000));
     Options o;

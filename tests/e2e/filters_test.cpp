@@ -183,7 +183,7 @@ TEST(Frame, OwnOutputIsNotRead)
         dir.write("f", big);
         // Every run under a size limit of 1 MiB: a run that grew would stop.
         const std::string run =
-            "cd '" + dir.path() + "' && ulimit -f 2048 && '" + e2e::tool_path(tool) + "'";
+            "cd '" + dir.path() + "' && ulimit -f 2048 && " + e2e::tool_command(tool);
         auto [err, status] = shell(run + " f 2>&1 >>f");
         EXPECT_BYTES(err, "f: Input and output are the same file\r\n");
         EXPECT_EQ(status, 1);

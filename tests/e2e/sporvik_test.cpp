@@ -306,8 +306,8 @@ TEST(Sporvik, OwnOutputIsPassedOver)
     for (int i = 0; i < 30000; i++)
         lines += "key\n";
     dir.write("out.txt", lines);
-    auto [err, status] = e2e::shell("cd '" + dir.path() + "' && ulimit -f 8192 && '" +
-                                    e2e::tool_path("sporvik") + "' key '*' 2>&1 >>out.txt");
+    auto [err, status] = e2e::shell("cd '" + dir.path() + "' && ulimit -f 8192 && " +
+                                    e2e::tool_command("sporvik") + " key '*' 2>&1 >>out.txt");
     EXPECT_BYTES(err, "out.txt: Input and output are the same file\r\n");
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(dir.read("out.txt") == lines + head("*", "key") + kNone);
