@@ -58,8 +58,12 @@ std::string shown(const std::string& name)
     return r;
 }
 
-const std::string kOdd = "-a b\n\xe9\xff"; // a leading "-", a blank, an LF, bytes above 127
-const std::string kOddOut = "-w r\n\xfe";  // another such, for an output file
+// A leading "-", a blank, an LF, bytes above 127; and another such, for an
+// output file. A name on Windows holds no LF, and its bytes above 127 pass
+// through the code page: there, punctuation instead.
+const std::string kOdd = e2e::windows_build() ? "-a b;c'd" : "-a b\n\xe9\xff";
+const std::string kOddOut = e2e::windows_build() ? "-w r;x" : "-w r\n\xfe";
+const std::string kOddArray = e2e::windows_build() ? "_a_b_c_d" : "_a_b___";
 
 // sporvik
 const std::string kSporvik = "SPORVIK - Binary File String Search\r\n";
@@ -112,13 +116,15 @@ std::string wrapping(const std::string& in, const std::string& out, int lines, b
 const std::string kWrapped = "\fmade\r\nAb\tc key\r\n"; // kInput wrapped at 72
 
 // yostrel lists every entry with the time all are given here, in the
-// directory of the run, which "{dir}" stands for.
+// directory of the run, which "{dir}" stands for, with the separator the
+// programs' system puts in a path.
 constexpr time_t kTime = 978307200; // 2001-01-01 00:00:00 UTC
 std::string listed(const std::vector<std::string>& names)
 {
+    const std::string separator = e2e::windows_build() ? "\\" : "/";
     std::string r;
     for (const std::string& name : names)
-        r += "2001.01.01.00.00.00 {dir}/" + shown(name) + "\r\n";
+        r += "2001.01.01.00.00.00 {dir}" + separator + shown(name) + "\r\n";
     return r;
 }
 
@@ -234,9 +240,16 @@ std::vector<Situation> situations()
     const std::vector<std::string> date = {"1", "1", "2001"}; // the day of kTime and after
     const std::string full = "stdout: No space left on device\r\n";
     const std::string closed = "stdout: Bad file descriptor\r\n";
-    const std::string letters(100000, 'n');
-    const std::string digits = "1" + std::string(99999, '0');
+    // A command line on Windows holds at most 32767 characters.
+    const std::size_t long_argument = e2e::windows_build() ? 30000 : 100000;
+    const std::string letters(long_argument, 'n');
+    const std::string digits = "1" + std::string(long_argument - 1, '0');
     const std::string too_long = letters + ": File name too long\r\n";
+    const std::string directory = "sub: " + e2e::directory_message() + "\r\n";
+    // A pipe that closes early: on POSIX the signal ends the run without a
+    // word; Windows has none, and the failed write is told.
+    const std::string broken = e2e::windows_build() ? "stdout: Broken pipe\r\n" : "";
+    const int broken_status = e2e::windows_build() ? 1 : 128 + SIGPIPE;
 
     std::vector<Situation> all = {
         {"MissingFile", Setting::kFiles, in,
@@ -255,9 +268,9 @@ std::vector<Situation> situations()
              {"sporvik", {"key", "sub"}, "", sporvik_head("sub", "key") +
               "No files contain the searchspec...\r\n", "", 1},
              {"tudra", {"sub"}, "", kTudra + tudra_totals(0, 0), "", 1},
-             {"daverlin", {"sub", "out"}, "", kDaverlin, "sub: Is a directory\r\n", 1},
-             {"pimbor", {"sub", "out.c"}, "", kPimbor + "Done!\r\n", "sub: Is a directory\r\n", 1},
-             {"prendle", {"sub"}, "", "", "sub: Is a directory\r\n", 0},
+             {"daverlin", {"sub", "out"}, "", kDaverlin, directory, 1},
+             {"pimbor", {"sub", "out.c"}, "", kPimbor + "Done!\r\n", directory, 1},
+             {"prendle", {"sub"}, "", "", directory, 0},
          } + filters({"sub"}, kInput, true, "", 0)},
 
         // Matched by a wildcard, a FIFO is passed over; named, it is read once
@@ -364,7 +377,7 @@ std::vector<Situation> situations()
              {"daverlin", {kOdd, kOddOut}, "", kDaverlin + wrapping(kOdd, kOddOut, 2, true), "", 0,
               {{kOddOut, kWrapped}}},
              {"yostrel", date, "", listed({kOdd}), "", 0},
-             {"pimbor", {kOdd}, "", kPimbor + source("_a_b___", kInput), "", 0},
+             {"pimbor", {kOdd}, "", kPimbor + source(kOddArray, kInput), "", 0},
              {"prendle", {kOdd}, "", "", "", 0, {{"made", kMade}}},
          } + filters({kOdd}, kNotRead, true, "", 0)},
 
@@ -408,8 +421,8 @@ std::vector<Situation> situations()
               hit("80000010", "key") + hit("10000000C", "key"), "Reading big...\r\n", 0},
              {"tudra", {"big"}, "", kTudra + kTudraHeader + tudra_row(1, "big") +
               tudra_totals(1, 1), "", 0},
-             {"pimbor", {"big"}, "", kPimbor + "unsigned char big[4294967312] ={", "",
-              128 + SIGPIPE, {}, kPimbor.size() + 32},
+             {"pimbor", {"big"}, "", kPimbor + "unsigned char big[4294967312] ={", broken,
+              broken_status, {}, kPimbor.size() + 32},
          }},
     };
 
@@ -436,6 +449,18 @@ std::vector<Situation> situations()
 // Why a situation cannot be made here, or "".
 std::string unavailable(Setting setting)
 {
+    if (e2e::windows_build())
+        switch (setting) {
+        case Setting::kFifo: return "Windows has no FIFO in a directory";
+        case Setting::kUnreadable:
+            return "a file closed to another user: Wine runs only as the owner of its prefix";
+        case Setting::kReadFails: return "the kernel's files, which Wine reads its own way";
+        case Setting::kStdinClosed:
+            return "Wine gives a program whose standard input is closed a handle whose read "
+                   "fails as an invalid function, where Windows gives none";
+        case Setting::kManyFiles: return "a limit of open descriptors binds Wine, not the program";
+        default: break;
+        }
     if (setting == Setting::kUnreadable)
         return e2e::without_rights_unavailable("sporvik");
     if (setting == Setting::kReadFails && failing().empty())
@@ -620,7 +645,8 @@ void check(const Situation& s, const Run& run)
     e2e::Result r = e2e::run(run.tool, options(s, run, dir));
     stop_writer(writer, dir / "fifo");
     char real[PATH_MAX];
-    const std::string root = realpath(dir.path().c_str(), real) != nullptr ? real : dir.path();
+    const std::string root = e2e::shown_path(
+        realpath(dir.path().c_str(), real) != nullptr ? real : dir.path());
     EXPECT_BYTES(r.out, with_dir(run.out, root));
     EXPECT_BYTES(r.err, with_dir(run.err, root));
     EXPECT_EQ(r.status, run.status);

@@ -70,6 +70,7 @@ TEST(Daverlin, Table)
 {
     using namespace std::string_literals;
     const std::string ran = kHead + run_lines("in", "out", 1) + kDone;
+    const std::size_t max = e2e::path_max();
     const Case cases[] = {
         {"two arguments", {"in", "out"}, {{"in", "one two\n"}}, "", ran, "", 0,
          {{"out", "one two\r\n"}}},
@@ -121,23 +122,27 @@ TEST(Daverlin, Table)
         {"blank output name", {"in"}, {{"in", "x\n"}}, "\n", kHead + kUsage + kAskOut, "", 1},
         {"end of input at the output prompt", {}, {{"in", "x\n"}}, "in\n",
          kHead + kUsage + kAskIn + kAskOut, "", 1},
-        {"a name too long for the buffer", {}, {}, std::string(4096, 'a') + "\nout\n",
+        {"a name too long for the buffer", {}, {}, std::string(max + 1, 'a') + "\nout\n",
          kHead + kUsage + kAskIn + "The input file name is too long.\r\n", "", 1},
-        {"the longest name is taken whole", {}, {}, std::string(4095, 'a') + "\nout\n",
+        // One name longer than a component may be: POSIX calls it too long,
+        // Windows finds no such file.
+        {"the longest name is taken whole", {}, {}, std::string(max, 'a') + "\nout\n",
          kHead + kUsage + kAskIn + kAskOut + kWide,
-         std::string(4095, 'a') + ": File name too long\r\n", 1},
+         std::string(max, 'a') +
+             (e2e::windows_build() ? ": No such file or directory\r\n" : ": File name too long\r\n"),
+         1},
         {"a name with a NUL", {"in"}, {}, "o\0ut\n"s,
          kHead + kUsage + kAskOut + "The output file name holds a NUL byte.\r\n", "", 1},
-        {"an argument too long", {"in", std::string(4096, 'o')}, {}, "",
+        {"an argument too long", {"in", std::string(max + 1, 'o')}, {}, "",
          kHead + "The output file name is too long.\r\n", "", 1},
 
         // Failures to open.
         {"missing input", {"gone", "out"}, {}, "", kHead, "gone: No such file or directory\r\n",
          1},
         {"input is a directory", {"sub", "out"}, {{"sub/f", ""}}, "", kHead,
-         "sub: Is a directory\r\n", 1},
+         "sub: " + e2e::directory_message() + "\r\n", 1},
         {"output is a directory", {"in", "sub"}, {{"in", "x"}, {"sub/f", ""}}, "", kHead,
-         "sub: Is a directory\r\n", 1},
+         "sub: " + e2e::directory_message() + "\r\n", 1},
         {"output in a missing directory", {"in", "no/out"}, {{"in", "x"}}, "", kHead,
          "no/out: No such file or directory\r\n", 1},
 
@@ -210,6 +215,10 @@ TEST(Daverlin, OutputThatExists)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.mode == 0 && e2e::windows_build()) {
+            std::printf("skipped \"%s\": Windows has no FIFO in a directory\n", row.name);
+            continue;
+        }
         if (geteuid() == 0 && !row.as_root) {
             std::printf("skipped \"%s\": rights do not bind root\n", row.name);
             continue;
@@ -243,6 +252,8 @@ TEST(Daverlin, OutputThatExists)
 // much the progress counter writes (more than a buffer's worth here).
 TEST(Daverlin, ClosedStandardStreams)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Wine gives a program whose standard input is closed a handle of its own";
     TempDir dir;
     dir.write("in", repeat("a b\n", 30000));
     Options o;
@@ -260,6 +271,8 @@ TEST(Daverlin, ClosedStandardStreams)
 // output is short. (/proc/self/mem opens, and fails at its first read.)
 TEST(Daverlin, FailedReadIsReported)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "/proc is the POSIX system's";
     TempDir dir;
     Options o;
     o.cwd = dir.path();
@@ -275,6 +288,8 @@ class Question : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (e2e::windows_build())
+            GTEST_SKIP() << e2e::kKeysNeedPosix;
         dir.write("in", "new text\n");
         dir.write("out", "old");
     }

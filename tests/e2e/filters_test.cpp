@@ -85,11 +85,12 @@ TEST(Frame, ChoiceOfInput)
     }
 }
 
-// A path longer than 259 characters is still within this platform's limit.
+// A path longer than 259 characters is within the POSIX limit; on Windows a
+// path of 259 is, the longest there is.
 TEST(Frame, LongPathOpens)
 {
     const std::string dir(200, 'd');
-    const std::string name = dir + "/" + std::string(150, 'f');
+    const std::string name = dir + "/" + std::string(e2e::windows_build() ? 58 : 150, 'f');
     for (const char* tool : kFilters)
         e2e::check(tool, {tool, {name}, {{name, kFrameIn}}, "x", frame_out(tool), "", 0});
 }
@@ -142,11 +143,16 @@ TEST(Frame, ReadFailureIsReported)
 {
     for (const char* tool : kFilters) {
         SCOPED_TRACE(tool);
-        // Reading this file at its start fails with EIO.
-        e2e::check(tool, {"a file that fails", {"/proc/self/mem"}, {}, "x", "",
-                          "/proc/self/mem: Input/output error\r\n", 1});
-        auto [err, status] = shell("'" + e2e::tool_path(tool) + "' 2>&1 </");
-        EXPECT_BYTES(err, "stdin: Is a directory\r\n");
+        // Reading this file at its start fails with EIO; Wine does not read
+        // the kernel's files as the kernel's.
+        if (!e2e::windows_build())
+            e2e::check(tool, {"a file that fails", {"/proc/self/mem"}, {}, "x", "",
+                              "/proc/self/mem: Input/output error\r\n", 1});
+        // A directory as standard input: under Wine its read fails as an
+        // invalid function.
+        auto [err, status] = shell(e2e::tool_command(tool) + " 2>&1 </");
+        EXPECT_BYTES(err, e2e::windows_build() ? "stdin: Invalid argument\r\n"
+                                               : "stdin: Is a directory\r\n");
         EXPECT_EQ(status, 1);
     }
 }
@@ -157,8 +163,8 @@ TEST(Frame, WriteFailureEndsEndlessInput)
 {
     for (const char* tool : kFilters) {
         SCOPED_TRACE(tool);
-        auto [err, status] = shell("yes 'Ab\tc' 2>/dev/null | timeout 10 '" +
-                                   e2e::tool_path(tool) + "' 2>&1 >/dev/full");
+        auto [err, status] = shell("yes 'Ab\tc' 2>/dev/null | timeout 10 " +
+                                   e2e::tool_command(tool) + " 2>&1 >/dev/full");
         EXPECT_BYTES(err, "stdout: No space left on device\r\n");
         EXPECT_EQ(status, 1);
     }
@@ -177,7 +183,7 @@ TEST(Frame, OwnOutputIsNotRead)
         dir.write("f", big);
         // Every run under a size limit of 1 MiB: a run that grew would stop.
         const std::string run =
-            "cd '" + dir.path() + "' && ulimit -f 2048 && '" + e2e::tool_path(tool) + "'";
+            "cd '" + dir.path() + "' && ulimit -f 2048 && " + e2e::tool_command(tool);
         auto [err, status] = shell(run + " f 2>&1 >>f");
         EXPECT_BYTES(err, "f: Input and output are the same file\r\n");
         EXPECT_EQ(status, 1);
@@ -235,8 +241,9 @@ TEST(Frame, BrokenPipeEndsQuietly)
         dir.write("big", std::string(1 << 20, 'a') + "\n");
         o.cwd = dir.path();
         e2e::Result r = e2e::run(tool, o);
-        EXPECT_EQ(r.status, 128 + SIGPIPE);
-        EXPECT_BYTES(r.err, "");
+        // Windows has no signal for it: the failed write is told.
+        EXPECT_EQ(r.status, e2e::windows_build() ? 1 : 128 + SIGPIPE);
+        EXPECT_BYTES(r.err, e2e::windows_build() ? "stdout: Broken pipe\r\n" : "");
     }
 }
 
@@ -519,9 +526,9 @@ TEST(Pipeline, CleanSqueezeExpand)
                        "\x8a\xa0\xa0" "end\r"    // 138 is an LF, 160 a space
                        "\x1a"                    // the end
                        "never\n");
-    const std::string command = "cd '" + dir.path() + "' && '" + e2e::tool_path("oskrat") +
-                                "' mixed | '" + e2e::tool_path("harvow") + "' | '" +
-                                e2e::tool_path("luvask") + "' 4";
+    const std::string command = "cd '" + dir.path() + "' && " + e2e::tool_command("oskrat") +
+                                " mixed | " + e2e::tool_command("harvow") + " | " +
+                                e2e::tool_command("luvask") + " 4";
     auto [out, status] = shell(command);
     EXPECT_BYTES(out, "Cafi    bar baz\r\n"
                       "\r\n"

@@ -86,12 +86,15 @@ TEST(Pimbor, Table)
          kTitle + source("a1", "A"), "", 0},
         {"blanks and signs become underscores", {"My File-2.dat"}, {{"My File-2.dat", "A"}}, "",
          kTitle + source("my_file_2", "A"), "", 0},
-        {"the whole path is folded in", {"D:\\ART\\LOGO.BIN"}, {{"D:/ART/LOGO.BIN", "A"}}, "",
-         kTitle + source("d__art_logo", "A"), "", 0},
+        // On Windows "Z:" is the drive, Wine's for the host's root, where the
+        // file is made; on POSIX "D:" is a directory like any other.
+        e2e::windows_build()
+            ? Case{"the whole path is folded in", {"Z:ART\\LOGO.BIN"}, {{"ART/LOGO.BIN", "A"}},
+                   "", kTitle + source("z_art_logo", "A"), "", 0}
+            : Case{"the whole path is folded in", {"D:\\ART\\LOGO.BIN"},
+                   {{"D:/ART/LOGO.BIN", "A"}}, "", kTitle + source("d__art_logo", "A"), "", 0},
         {"a leading dot leaves a _ alone", {".\\logo.bin"}, {{"logo.bin", "A"}}, "",
          kTitle + source("_", "A"), "", 0},
-        {"bytes 128 to 255 become underscores", {"\xe9t\xc9"}, {{"\xe9t\xc9", "A"}}, "",
-         kTitle + source("_t_", "A"), "", 0},
         {"to a file", {"logo.bin", "logo.c"}, {{"logo.bin", kTen}}, "", kTitle + kDone, "", 0,
          {{"logo.c", "unsigned char logo[10] ={\r\n"
                      "0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, \r\n"
@@ -105,11 +108,11 @@ TEST(Pimbor, Table)
         {"input missing, output named", {"nope", "out.c"}, {}, "", kTitle + kDone,
          "nope: No such file or directory\r\n", 1},
         {"input is a directory", {"sub", "out.c"}, {{"sub/x", ""}}, "", kTitle + kDone,
-         "sub: Is a directory\r\n", 1},
+         "sub: " + e2e::directory_message() + "\r\n", 1},
         {"output in a missing directory", {"a", "gone/out.c"}, {{"a", "x"}}, "", kTitle + kDone,
          "gone/out.c: No such file or directory\r\n", 1},
         {"output is a directory", {"a", "sub"}, {{"a", "x"}, {"sub/x", ""}}, "", kTitle + kDone,
-         "sub: Is a directory\r\n", 1},
+         "sub: " + e2e::directory_message() + "\r\n", 1},
         {"output is the input", {"a.bin", "a.bin"}, {{"a.bin", "keep"}}, "", kTitle + kDone,
          "a.bin" + kSame, 1, {{"a.bin", "keep"}}},
         {"output is the input by another path", {"a.bin", "sub/../a.bin"},
@@ -122,6 +125,15 @@ TEST(Pimbor, Table)
     };
     for (const Case& c : cases)
         e2e::check("pimbor", c);
+}
+
+TEST(Pimbor, HighBytesBecomeUnderscores)
+{
+    if (e2e::windows_build())
+        GTEST_SKIP() << "a byte past 127 in an argument reaches a Windows program through the "
+                        "code page (under Wine, the host's locale's)";
+    e2e::check("pimbor", {"bytes 128 to 255 become underscores", {"\xe9t\xc9"},
+                          {{"\xe9t\xc9", "A"}}, "", kTitle + source("_t_", "A"), "", 0});
 }
 
 TEST(Pimbor, InputFailureCreatesNoOutput)
@@ -192,6 +204,8 @@ TEST(Pimbor, LargeInput)
 // A pipe has no length to take: its bytes would be lost without a word.
 TEST(Pimbor, InputLongerThanItsLength)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "/dev/stdin is a name of POSIX systems";
     TempDir dir;
     Options o;
     o.args = {"/dev/stdin"};
@@ -205,7 +219,8 @@ TEST(Pimbor, InputLongerThanItsLength)
 
 // Files of the kernel's attribute tree report a length of a page whatever
 // they hold: some hold less, some fail to read. Each is used only where it
-// behaves so on this machine.
+// behaves so on this machine, and only by programs built for it: Wine reads
+// them its own way.
 struct Probe {
     bool usable = false;
     long long length = 0;
@@ -236,6 +251,8 @@ Probe probe(const char* path)
 
 TEST(Pimbor, ShorterThanItsLength)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "the kernel's attribute files, which Wine reads its own way";
     const char* path = "/sys/devices/system/cpu/online";
     Probe p = probe(path);
     if (!p.usable || p.error != 0 || p.bytes.empty() ||
@@ -256,6 +273,8 @@ TEST(Pimbor, ShorterThanItsLength)
 
 TEST(Pimbor, ReadFailure)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "the kernel's attribute files, which Wine reads its own way";
     const char* path = "/sys/devices/system/cpu/power/autosuspend_delay_ms";
     Probe p = probe(path);
     if (!p.usable || p.error == 0 || !p.bytes.empty() || p.length <= 0)
@@ -275,6 +294,8 @@ TEST(Pimbor, ReadFailure)
 // The failure is no empty file.
 TEST(Pimbor, ReadFailureOfAnEmptyLookingFile)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "/proc is the POSIX system's";
     const char* path = "/proc/self/mem";
     Probe p = probe(path);
     if (!p.usable || p.error == 0 || p.length != 0)

@@ -103,8 +103,9 @@ TEST(Prendle, Table)
         {"a last line without LF", "\fa\nx\ny", "", 0, {{"a", "x\r\ny"}}},
         {"a lone CR in content is kept", "\fa\nx\ry\n", "", 0, {{"a", "x\ry\r\n"}}},
         {"a lone CR ends the name", "\fa\rjunk\nx\n", "", 0, {{"a", "x\r\n"}}},
+        // Windows drops the blanks at the end of a name.
         {"a blank after the form feed is part of the name", "\f b \nx\n", "", 0,
-         {{" b ", "x\r\n"}}},
+         {{e2e::windows_build() ? " b" : " b ", "x\r\n"}}},
         {"two name lines in a row", "\fa\n\fb\nx\n", "", 0, {{"a", ""}, {"b", "x\r\n"}}},
         {"a name twice keeps the later section", "\fa\n1\n\fb\n2\n\fa\n3\n", "", 0,
          {{"a", "3\r\n"}, {"b", "2\r\n"}}},
@@ -119,8 +120,13 @@ TEST(Prendle, Table)
          {{"a", k2046.substr(1) + "\r\n"}, {"b", ""}}},
         {"a form feed as the 2047th character names a file", "\fa\n" + k2046 + "\fb\nz\n", "", 0,
          {{"a", k2046}, {"b", "z\r\n"}}},
-        {"a name line past 2046 characters", "\f" + long_name + "TAIL\nnext\n", "", 0,
-         {{long_name, "TAIL\r\nnext\r\n"}}, {long_dir}},
+        // Past Windows's path limit, long before the line's: the file is not
+        // made and its lines go nowhere.
+        e2e::windows_build()
+            ? Split{"a name line past 2046 characters", "\f" + long_name + "TAIL\nnext\n",
+                    long_name + ": File name too long\r\n", 0, {}, {long_dir}}
+            : Split{"a name line past 2046 characters", "\f" + long_name + "TAIL\nnext\n", "", 0,
+                    {{long_name, "TAIL\r\nnext\r\n"}}, {long_dir}},
         {"text after Ctrl-Z is not read", "\fa\nx\n\x1a\fb\ny\n", "", 0, {{"a", "x\r\n"}}},
         {"backslash separates", "\fsub\\a\nx\n", "", 0, {{"sub/a", "x\r\n"}}, {"sub"}},
         {"a missing directory is not made", "\fgone/a\nx\n\fb\ny\n",
@@ -131,7 +137,8 @@ TEST(Prendle, Table)
          "nul: Invalid argument\r\n", 0, {{"c", "y\r\n"}}},
         {"a NUL after the name's line end is no part of it", std::string("\fa\r\0\nx\n", 7), "",
          0, {{"a", "x\r\n"}}},
-        {"a name that is a directory", "\fsub\nx\n", "sub: Is a directory\r\n", 0, {}, {"sub"}},
+        {"a name that is a directory", "\fsub\nx\n", "sub: " + e2e::directory_message() + "\r\n",
+         0, {}, {"sub"}},
         {"a name too long for the system", "\f" + std::string(300, 'n') + "\nx\n",
          std::string(300, 'n') + ": File name too long\r\n", 0, {}},
         {"the bundle's own name", "\fb.txt\nx\n\fc\ny\n", "b.txt" + kSame, 0, {{"c", "y\r\n"}}},
@@ -157,7 +164,7 @@ TEST(Prendle, NoBundle)
         {"a missing bundle", {"BUNDLE.TXT"}, {}, "", "", "BUNDLE.TXT: No such file or directory\r\n",
          0},
         {"a directory as the bundle", {"sub"}, {{"sub/x", "\fa\n"}}, "", "",
-         "sub: Is a directory\r\n", 0},
+         "sub: " + e2e::directory_message() + "\r\n", 0},
     };
     for (const Case& c : cases)
         e2e::check("prendle", c);
@@ -167,6 +174,8 @@ TEST(Prendle, NoBundle)
 // shorter bundle: the failure is reported and the status is 1.
 TEST(Prendle, ReadFailure)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "/proc is the POSIX system's";
     const char* path = "/proc/self/mem";
     int fd = open(path, O_RDONLY);
     char byte;

@@ -1,5 +1,6 @@
 // The runner behind the end-to-end tests: fork, a new session, pipes for
-// the three standard streams, a pseudo-terminal when asked, exec.
+// the three standard streams, a pseudo-terminal when asked, exec; through
+// the launcher, when the programs need one.
 #include "runner.h"
 
 #include <cerrno>
@@ -9,13 +10,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <glob.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,43 +25,6 @@
 
 namespace e2e {
 namespace {
-
-std::string escaped(std::string_view s)
-{
-    std::string r;
-    char buf[8];
-    for (unsigned char c : s) {
-        if (c == '\\')
-            r += "\\\\";
-        else if (c == '\r')
-            r += "\\r";
-        else if (c == '\n')
-            r += "\\n";
-        else if (c == '\t')
-            r += "\\t";
-        else if (c >= 32 && c < 127)
-            r += static_cast<char>(c);
-        else {
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            r += buf;
-        }
-    }
-    return r;
-}
-
-std::string hexdump(std::string_view s)
-{
-    std::string r;
-    char buf[8];
-    for (std::size_t i = 0; i < s.size() && i < 512; i++) {
-        std::snprintf(buf, sizeof buf, "%02x%s", static_cast<unsigned char>(s[i]),
-                      (i % 16 == 15) ? "\n" : " ");
-        r += buf;
-    }
-    if (s.size() > 512)
-        r += "...";
-    return r;
-}
 
 long long now_ms()
 {
@@ -110,12 +72,16 @@ struct Launch {
 
 void prepare(Launch& l, const std::string& path, const Options& o)
 {
-    l.path = path;
+    const std::string launcher = TOOL_LAUNCHER;
+    l.path = launcher.empty() ? path : launcher;
+    if (!launcher.empty())
+        l.argv_text.push_back(launcher);
     l.argv_text.push_back(path);
     for (const std::string& a : o.args)
         l.argv_text.push_back(a);
     l.env_text = {"LC_ALL=C", "TZ=UTC", "PATH=/usr/bin:/bin"};
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "WINEPREFIX",
+                             "WINEDEBUG", "WINEDLLOVERRIDES"})
         if (const char* v = std::getenv(keep))
             l.env_text.push_back(std::string(keep) + "=" + v);
     for (const std::string& e : o.env) {
@@ -233,7 +199,36 @@ bool terminal_raw(int master)
 
 } // namespace
 
-std::string tool_path(std::string_view tool) { return std::string(TOOL_DIR) + "/" + std::string(tool); }
+std::string tool_path(std::string_view tool)
+{
+    return std::string(TOOL_DIR) + "/" + std::string(tool) + TOOL_SUFFIX;
+}
+
+std::string tool_command(std::string_view tool)
+{
+    const std::string launcher = TOOL_LAUNCHER;
+    return (launcher.empty() ? "" : "'" + launcher + "' ") + "'" + tool_path(tool) + "'";
+}
+
+bool windows_build() { return TOOL_WINDOWS; }
+
+std::size_t path_max() { return windows_build() ? 259 : 4095; }
+
+std::string directory_message()
+{
+    return windows_build() ? "Permission denied" : "Is a directory";
+}
+
+std::string shown_path(std::string_view path)
+{
+    if (!windows_build())
+        return std::string(path);
+    // Wine's drive Z: is the root of the host's file system.
+    std::string r = "Z:";
+    for (char c : path)
+        r += c == '/' ? '\\' : c;
+    return r;
+}
 
 Result run(std::string_view tool, const Options& o)
 {
@@ -394,61 +389,6 @@ Result run(std::string_view tool, const Options& o)
     return result;
 }
 
-TempDir::TempDir(std::string_view parent)
-{
-    std::string templ = std::string(parent) + "/e2e.XXXXXX";
-    const char* made = mkdtemp(templ.data());
-    if (made == nullptr)
-        ADD_FAILURE() << "mkdtemp in " << parent << ": " << std::strerror(errno);
-    else
-        path_ = made;
-}
-
-TempDir::~TempDir()
-{
-    if (path_.empty())
-        return;
-    // Undo any permission a test took away, so that all of it can go.
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             path_, std::filesystem::directory_options::skip_permission_denied, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            chmod(it->path().c_str(), 0755);
-    chmod(path_.c_str(), 0755);
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempDir::operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-void TempDir::write(std::string_view name, std::string_view bytes) const
-{
-    std::ofstream f(*this / name, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f)
-        ADD_FAILURE() << "cannot write " << name;
-}
-
-std::string TempDir::read(std::string_view name) const
-{
-    std::ifstream f(*this / name, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-bool TempDir::exists(std::string_view name) const
-{
-    struct stat st;
-    return lstat((*this / name).c_str(), &st) == 0;
-}
-
-void TempDir::mkdir(std::string_view name) const
-{
-    std::error_code ec;
-    std::filesystem::create_directories(*this / name, ec);
-}
-
 void check(std::string_view tool, const Case& c)
 {
     SCOPED_TRACE(c.name);
@@ -475,6 +415,8 @@ void check(std::string_view tool, const Case& c)
 
 std::string failing_file()
 {
+    if (windows_build())
+        return "";
     glob_t g;
     if (glob("/sys/devices/*/power/autosuspend_delay_ms", 0, nullptr, &g) != 0)
         return "";
@@ -527,22 +469,6 @@ std::pair<std::string, int> shell(const std::string& command)
         out.append(buf, n);
     int status = pclose(p);
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
-}
-
-::testing::AssertionResult bytes_equal(const char* actual_expr, const char* expected_expr,
-                                       std::string_view actual, std::string_view expected)
-{
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        at++;
-    return ::testing::AssertionFailure()
-           << actual_expr << " differs from " << expected_expr << " at byte " << at << "\n"
-           << "  actual   (" << actual.size() << "): \"" << escaped(actual.substr(0, 2000)) << "\"\n"
-           << "  expected (" << expected.size() << "): \"" << escaped(expected.substr(0, 2000))
-           << "\"\n"
-           << "  actual hex:\n" << hexdump(actual) << "\n  expected hex:\n" << hexdump(expected);
 }
 
 } // namespace e2e

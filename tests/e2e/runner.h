@@ -1,7 +1,10 @@
 // Runs a built program as a user would: arguments, stdin bytes, a fresh
 // working directory, a pinned environment, and, when asked, a pseudo-terminal
 // as its controlling terminal with keys typed on it. Captures stdout, stderr
-// and the exit status.
+// and the exit status. Programs built for Windows run through a launcher
+// (Wine) from their own folder; the tests are host programs either way.
+// TempDir and the byte comparison are built for every platform, for the
+// unit tests too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +15,14 @@
 #include <vector>
 
 namespace e2e {
+
+// True in a test built for Windows (the unit tests of that build): where the
+// layer's results differ, a test states both.
+#if defined(_WIN32)
+inline constexpr bool kBuiltForWindows = true;
+#else
+inline constexpr bool kBuiltForWindows = false;
+#endif
 
 struct Options {
     std::vector<std::string> args;
@@ -56,14 +67,34 @@ struct Result {
     bool terminal_restored = true; // its settings at the end are those at the start
 };
 
+// The program's file, and the start of a shell command that runs it (the
+// launcher, if any, and the file, each quoted).
 std::string tool_path(std::string_view tool);
+std::string tool_command(std::string_view tool);
 Result run(std::string_view tool, const Options& options);
 
-// A fresh temporary directory, in /tmp or the given one, removed with all
-// it holds at the end.
+// True when the programs are built for Windows: where their bytes differ,
+// a test states both.
+bool windows_build();
+// A full path of this host as the programs show it: unchanged, or under
+// Wine on drive Z: with backslashes.
+std::string shown_path(std::string_view path);
+// Why the tests of keys typed on a terminal run on POSIX only: Wine gives a
+// program a console only when one of its standard streams is a terminal,
+// and the runner's are pipes.
+inline constexpr const char* kKeysNeedPosix =
+    "keys on a terminal: under Wine a program whose standard streams are pipes has no console";
+// The longest path the programs take: 4095 characters, or 259 on Windows.
+std::size_t path_max();
+// The system's message for a directory opened as a file: "Is a directory",
+// or on Windows, which refuses it with access denied, "Permission denied".
+std::string directory_message();
+
+// A fresh temporary directory, in /tmp (on Windows, its folder for them) or
+// the given one, removed with all it holds at the end.
 class TempDir {
 public:
-    explicit TempDir(std::string_view parent = "/tmp");
+    explicit TempDir(std::string_view parent = "");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -96,7 +127,8 @@ struct Case {
 void check(std::string_view tool, const Case& c);
 
 // A file of the system that opens, claims a length above 0, and fails at
-// its first read (EIO); "" where the machine has none.
+// its first read (EIO); "" where the machine has none, and for programs
+// built for Windows, since Wine reads the kernel's files its own way.
 std::string failing_file();
 
 // Why a run without rights cannot be made here, or "" when it can: run by

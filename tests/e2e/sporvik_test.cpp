@@ -47,8 +47,6 @@ TEST(Sporvik, Table)
          head("*.*", "Key") +
              "f\r\n     000000 : Key\r\n     000004 : Key\r\n     000008 : Key\r\n",
          "Reading f...\r\n", 0},
-        {"high bytes compared exactly", {"\xe9"}, {{"f", "\xc9\xe9"}}, "",
-         head("*.*", "\xe9") + "f\r\n     000001 : \xe9\r\n", "Reading f...\r\n", 0},
         {"only a to z fold", {"[@"}, {{"f", "{`[@"}}, "",
          head("*.*", "[@") + "f\r\n     000002 : [@\r\n", "Reading f...\r\n", 0},
         {"overlapping hits", {"aa"}, {{"f", "aaaa"}}, "",
@@ -75,6 +73,11 @@ TEST(Sporvik, Table)
         {"slash directory kept as typed", {"key", "data/*.bin"}, {{"data/a.bin", "key"}}, "",
          head("data/*.bin", "key") + "data/a.bin\r\n     000000 : key\r\n",
          "Reading data/a.bin...\r\n", 0},
+        // Windows matches names in either case; POSIX byte for byte.
+        {"letter case in the pattern", {"key", "*.BIN"}, {{"a.bin", "key"}, {"b.txt", "key"}}, "",
+         head("*.BIN", "key") + (e2e::windows_build() ? "a.bin\r\n     000000 : key\r\n"
+                                                      : "*.BIN : File not found... exiting.\r\n"),
+         e2e::windows_build() ? "Reading a.bin...\r\n" : "", e2e::windows_build() ? 0 : 1},
         {"directories passed over", {"key"}, {{"sub/a", "key"}}, "", head("*.*", "key") + kNone, "",
          1},
         {"a directory named alone", {"key", "sub"}, {{"sub/a", "key"}}, "",
@@ -96,8 +99,20 @@ TEST(Sporvik, Table)
         e2e::check("sporvik", c);
 }
 
+TEST(Sporvik, HighBytesComparedExactly)
+{
+    if (e2e::windows_build())
+        GTEST_SKIP() << "a byte past 127 in an argument reaches a Windows program through the "
+                        "code page (under Wine, the host's locale's)";
+    e2e::check("sporvik", {"high bytes compared exactly", {"\xe9"}, {{"f", "\xc9\xe9"}}, "",
+                           head("*.*", "\xe9") + "f\r\n     000001 : \xe9\r\n",
+                           "Reading f...\r\n", 0});
+}
+
 TEST(Sporvik, OpenFailureGoesOn)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Windows lists no link that leads nowhere";
     TempDir dir;
     dir.write("b", "key");
     ASSERT_EQ(symlink("gone", (dir / "a").c_str()), 0);
@@ -111,23 +126,23 @@ TEST(Sporvik, OpenFailureGoesOn)
 }
 
 // A joined path over the path limit is refused like a file that cannot be
-// opened, never cut short: "./" 2046 times is 4092 characters, and a name
-// of four makes 4096.
+// opened, never cut short: "./" repeated up to three characters short of
+// the limit, and a name of four goes one past it.
 TEST(Sporvik, JoinedPathTooLong)
 {
     TempDir dir;
     dir.write("abcd", "key");
     dir.write("abc", "key");
     std::string prefix;
-    for (int i = 0; i < 2046; i++)
+    for (std::size_t i = 0; i < (e2e::path_max() - 3) / 2; i++)
         prefix += "./";
     Options o;
     o.args = {"key", prefix + "ab*"};
     o.cwd = dir.path();
     e2e::Result r = e2e::run("sporvik", o);
     EXPECT_BYTES(r.out, head(prefix + "ab*", "key") + prefix + "abc\r\n     000000 : key\r\n");
-    EXPECT_BYTES(r.err, "Reading " + prefix + "abc...\r\n" + prefix +
-                            "abcd: File name too long\r\n");
+    EXPECT_BYTES(r.err,
+                 "Reading " + prefix + "abc...\r\n" + prefix + "abcd: File name too long\r\n");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -145,6 +160,8 @@ TEST(Sporvik, EmptyDirectory)
 
 TEST(Sporvik, FifoIsPassedOver)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Windows has no FIFO in a directory";
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     dir.write("z", "key");
@@ -186,6 +203,12 @@ TEST(Sporvik, BrokenPipeEndsQuietly)
     o.cwd = dir.path();
     o.stdout_broken = true;
     e2e::Result r = e2e::run("sporvik", o);
+    if (e2e::windows_build()) {
+        // No signal there: the failed write is told, as any other.
+        EXPECT_BYTES(r.err, "Reading a...\r\nstdout: Broken pipe\r\n");
+        EXPECT_EQ(r.status, 1);
+        return;
+    }
     // The default signal ends it; no report of a failed write follows.
     EXPECT_EQ(r.status, 128 + SIGPIPE);
     EXPECT_EQ(r.err.find("stdout"), std::string::npos);
@@ -197,6 +220,8 @@ class Keys : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (e2e::windows_build())
+            GTEST_SKIP() << e2e::kKeysNeedPosix;
         std::string big(1 << 20, '.');
         big.replace(10, 3, "key");
         big.replace(30000, 3, "key");
@@ -281,8 +306,8 @@ TEST(Sporvik, OwnOutputIsPassedOver)
     for (int i = 0; i < 30000; i++)
         lines += "key\n";
     dir.write("out.txt", lines);
-    auto [err, status] = e2e::shell("cd '" + dir.path() + "' && ulimit -f 8192 && '" +
-                                    e2e::tool_path("sporvik") + "' key '*' 2>&1 >>out.txt");
+    auto [err, status] = e2e::shell("cd '" + dir.path() + "' && ulimit -f 8192 && " +
+                                    e2e::tool_command("sporvik") + " key '*' 2>&1 >>out.txt");
     EXPECT_BYTES(err, "out.txt: Input and output are the same file\r\n");
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(dir.read("out.txt") == lines + head("*", "key") + kNone);

@@ -72,6 +72,11 @@ TEST(Tudra, Table)
          {{"sub/x", "\n"}, {"z.txt", "\n"}}, "", kTitle + kHeader + row(1, "z.txt") + totals(1, 1),
          "", 0},
         {"a directory named alone", {"sub"}, {{"sub/x", "\n"}}, "", kNothing, "", 1},
+        // Windows matches names in either case; POSIX byte for byte.
+        {"letter case in the pattern", {"*.C"}, {{"x.c", "\n"}, {"Y.C", "\n\n"}}, "",
+         e2e::windows_build() ? kTitle + kHeader + row(2, "Y.C") + row(1, "x.c") + totals(3, 2)
+                              : kTitle + kHeader + row(2, "Y.C") + totals(2, 1),
+         "", 0},
         {"more LF bytes than a byte-wide sum holds", {"f"}, {{"f", std::string(100000, '\n')}},
          "", kTitle + kHeader + row(100000, "f") + totals(100000, 1), "", 0},
         {"too long a file pattern", {std::string(5000, 'a')}, {}, "",
@@ -120,6 +125,8 @@ TEST(Tudra, CountsAcrossBlocks)
 // A file that does not open is passed over in silence; the run goes on.
 TEST(Tudra, OpenFailureIsSilent)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Windows lists no link that leads nowhere";
     TempDir dir;
     ASSERT_EQ(symlink("gone", (dir / "a").c_str()), 0);
     dir.write("b", "\n\n");
@@ -136,6 +143,8 @@ TEST(Tudra, OpenFailureIsSilent)
 // writer that stays for the whole run: a run that read it would never end.
 TEST(Tudra, FifoIsPassedOver)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Windows has no FIFO in a directory";
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     int fd = open((dir / "fifo").c_str(), O_RDWR | O_CLOEXEC);

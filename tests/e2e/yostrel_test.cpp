@@ -99,7 +99,7 @@ e2e::Result run_in(const TempDir& dir, const std::vector<std::string>& args,
 }
 
 // The listing lines, where local time is UTC, for entries given as
-// name and time.
+// name and time, with the paths as the program shows them.
 std::string lines(const std::string& root, const std::vector<Node>& nodes,
                   const std::vector<std::string>& names)
 {
@@ -108,7 +108,7 @@ std::string lines(const std::string& root, const std::vector<Node>& nodes,
         for (const Node& n : nodes) {
             std::string bare = n.name.back() == '/' ? n.name.substr(0, n.name.size() - 1) : n.name;
             if (bare == name)
-                r += shown(n.time) + " " + root + "/" + bare + "\r\n";
+                r += shown(n.time) + " " + e2e::shown_path(root + "/" + bare) + "\r\n";
         }
     return r;
 }
@@ -237,6 +237,10 @@ TEST(Yostrel, DayBoundaryInLocalTime)
         const char* name;
         const char* zone;     // under /usr/share/zoneinfo
         const char* fallback; // the same rules for 2000 as a POSIX TZ string
+        // The zone in the form the C runtime on Windows reads, whose summer
+        // time follows the US rules of each year; nullptr where those are
+        // not the zone's.
+        const char* windows_zone;
         std::vector<std::string> args;
         std::vector<std::pair<std::string, std::string>> files; // name, UTC time
         std::vector<std::pair<std::string, std::string>> listed; // local time, name
@@ -244,6 +248,7 @@ TEST(Yostrel, DayBoundaryInLocalTime)
         {"Berlin, summer time",
          "Europe/Berlin",
          "CET-1CEST,M3.5.0,M10.5.0/3",
+         "CET-1CEST",
          {"4", "8", "2000"},
          {{"1before", "2000-04-07 21:59:59"},
           {"2first", "2000-04-07 22:00:00"},
@@ -255,6 +260,7 @@ TEST(Yostrel, DayBoundaryInLocalTime)
         {"Berlin, summer time, exact day",
          "Europe/Berlin",
          "CET-1CEST,M3.5.0,M10.5.0/3",
+         "CET-1CEST",
          {"4", "8", "2000", "absolute"},
          {{"1before", "2000-04-07 21:59:59"},
           {"2first", "2000-04-07 22:00:00"},
@@ -264,12 +270,14 @@ TEST(Yostrel, DayBoundaryInLocalTime)
         {"Berlin, winter time",
          "Europe/Berlin",
          "CET-1CEST,M3.5.0,M10.5.0/3",
+         "CET-1CEST",
          {"1", "15", "2000"},
          {{"1before", "2000-01-14 22:59:59"}, {"2first", "2000-01-14 23:00:00"}},
          {{"2000.01.15.00.00.00", "2first"}}},
         {"Berlin, the clocks go forward at 02:00",
          "Europe/Berlin",
          "CET-1CEST,M3.5.0,M10.5.0/3",
+         nullptr,
          {"3", "26", "2000", "ABSOLUTE"},
          {{"1before", "2000-03-25 22:59:59"},
           {"2first", "2000-03-25 23:00:00"},
@@ -281,12 +289,26 @@ TEST(Yostrel, DayBoundaryInLocalTime)
         {"New York, summer time",
          "America/New_York",
          "EST5EDT,M3.2.0,M11.1.0",
+         "EST5EDT",
          {"4", "8", "2000"},
          {{"1before", "2000-04-08 03:59:59"}, {"2first", "2000-04-08 04:00:00"}},
          {{"2000.04.08.00.00.00", "2first"}}},
+        {"New York, the clocks go forward at 02:00",
+         "America/New_York",
+         "EST5EDT,M4.1.0,M10.5.0",
+         "EST5EDT",
+         {"4", "2", "2000", "ABSOLUTE"},
+         {{"1before", "2000-04-02 04:59:59"},
+          {"2first", "2000-04-02 05:00:00"},
+          {"3winter", "2000-04-02 06:59:59"},
+          {"4summer", "2000-04-02 07:00:00"}},
+         {{"2000.04.02.00.00.00", "2first"},
+          {"2000.04.02.01.59.59", "3winter"},
+          {"2000.04.02.03.00.00", "4summer"}}},
         {"New York, winter time",
          "America/New_York",
          "EST5EDT,M3.2.0,M11.1.0",
+         "EST5EDT",
          {"1", "15", "2000", "absolute"},
          {{"1before", "2000-01-15 04:59:59"},
           {"2first", "2000-01-15 05:00:00"},
@@ -297,8 +319,13 @@ TEST(Yostrel, DayBoundaryInLocalTime)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string zone = row.zone;
-        if (access(("/usr/share/zoneinfo/" + zone).c_str(), R_OK) != 0)
+        if (e2e::windows_build()) {
+            if (row.windows_zone == nullptr)
+                continue;
+            zone = row.windows_zone;
+        } else if (access(("/usr/share/zoneinfo/" + zone).c_str(), R_OK) != 0) {
             zone = row.fallback;
+        }
         TempDir dir;
         std::vector<Node> tree;
         for (const auto& [name, time] : row.files)
@@ -306,7 +333,7 @@ TEST(Yostrel, DayBoundaryInLocalTime)
         make_tree(dir, tree);
         std::string expected;
         for (const auto& [time, name] : row.listed)
-            expected += time + " " + full_path(dir) + "/" + name + "\r\n";
+            expected += time + " " + e2e::shown_path(full_path(dir) + "/" + name) + "\r\n";
         e2e::Result r = run_in(dir, row.args, {"TZ=" + zone});
         EXPECT_BYTES(r.out, expected);
         EXPECT_BYTES(r.err, "");
@@ -319,6 +346,8 @@ TEST(Yostrel, DayBoundaryInLocalTime)
 // nowhere.
 TEST(Yostrel, SymbolicLinks)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "Wine shows a link as what it leads to, and no link that leads nowhere";
     TempDir outside;
     make_tree(outside, {{"target/", "2001-01-01 00:00:00"},
                         {"target/inner", "2001-01-01 00:00:00"},
@@ -357,6 +386,8 @@ e2e::Result run_without_rights(const TempDir& dir, const std::vector<std::string
 // but not walked, without a word, and the walk goes on.
 TEST(Yostrel, UnenterableSubdirectory)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "a directory closed to another user: Wine runs only as the owner of its prefix";
     TempDir dir;
     const std::vector<Node> tree = {
         {"a/", "2001-01-01 00:00:00"},      {"a/file", "2001-01-02 00:00:00"},
@@ -379,6 +410,8 @@ TEST(Yostrel, UnenterableSubdirectory)
 // A starting directory that can be entered but not read gives no output.
 TEST(Yostrel, UnreadableStartingDirectory)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "a directory closed to another user: Wine runs only as the owner of its prefix";
     TempDir dir;
     make_tree(dir, {{"file", "2001-01-01 00:00:00"}});
     ASSERT_EQ(chmod(dir.path().c_str(), 0111), 0);
@@ -395,6 +428,8 @@ TEST(Yostrel, UnreadableStartingDirectory)
 // of it, and a directory named a\b is not a/b.
 TEST(Yostrel, NamesAsTheyAre)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "a backslash is no part of a name on Windows, and a byte past 127 goes through the code page";
     TempDir dir;
     const std::vector<Node> tree = {
         {"a/", "2001-01-01 00:00:00"},      {"a/b/", "2001-01-02 00:00:00"},
@@ -414,6 +449,8 @@ TEST(Yostrel, NamesAsTheyAre)
 // and the next level, whose name sorts before the file's.
 TEST(Yostrel, PathsLongerThan255)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "past 255 is past the Windows path limit of 259 (DeeperThanThePathLimit)";
     TempDir dir;
     std::vector<Node> tree;
     std::string path;
@@ -503,14 +540,16 @@ std::string chain_lines(const std::string& root, int deepest, bool with_file)
     }
     std::string r;
     if (with_file)
-        r += "2001.01.01.00.00.00 " + path + "/f\r\n";
+        r += "2001.01.01.00.00.00 " + e2e::shown_path(path + "/f") + "\r\n";
     for (auto p = paths.rbegin(); p != paths.rend(); ++p)
-        r += "2001.01.01.00.00.00 " + *p + "\r\n";
+        r += "2001.01.01.00.00.00 " + e2e::shown_path(*p) + "\r\n";
     return r;
 }
 
 TEST(Yostrel, ThousandLevelsDeep)
 {
+    if (e2e::windows_build())
+        GTEST_SKIP() << "a thousand levels are far past the Windows path limit (DeeperThanThePathLimit)";
     TempDir dir;
     make_chain(dir, 1000, utc("2001-01-01 00:00:00"));
     e2e::Result r = run_in(dir, {"1", "1", "2001", "absolute"});
@@ -527,15 +566,15 @@ TEST(Yostrel, DeeperThanThePathLimit)
 {
     TempDir dir;
     const std::string root = full_path(dir);
-    // Level n's path is root and n times "/d"; the deepest one walked is the
-    // last whose path fits in PATH_MAX bytes with its NUL.
-    const int walked = static_cast<int>((PATH_MAX - 1 - root.size()) / 2);
+    // Level n's path is root and n times "/d", as the program shows it; the
+    // deepest one walked is the last whose path fits in the path limit.
+    const int walked = static_cast<int>((e2e::path_max() - e2e::shown_path(root).size()) / 2);
     make_chain(dir, walked + 3, utc("2001-01-01 00:00:00"));
     dir.write("z", "after the chain");
     set_time(dir / "z", utc("2001-01-01 00:00:00"));
     e2e::Result r = run_in(dir, {"1", "1", "2001"});
-    EXPECT_BYTES(r.out, chain_lines(root, walked + 1, false) + "2001.01.01.00.00.00 " + root +
-                            "/z\r\n");
+    EXPECT_BYTES(r.out, chain_lines(root, walked + 1, false) + "2001.01.01.00.00.00 " +
+                            e2e::shown_path(root + "/z") + "\r\n");
     EXPECT_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
     cut_chain(dir);

@@ -22,6 +22,11 @@ struct Wrapped {
     std::string console; // what standard output received
 };
 
+// Where standard output is a descriptor, a file put under it for a call
+// receives what the engine shows; on Windows the stream keeps the handle it
+// was given at its first use, so what it shows is not seen there.
+constexpr bool kConsoleSeen = !e2e::kBuiltForWindows;
+
 // Runs the engine on input with standard output sent to a file for the
 // length of the call.
 Wrapped wrap(std::string_view input, int limit)
@@ -122,7 +127,9 @@ TEST(BreakLines, Rules)
         SCOPED_TRACE(r.name);
         Wrapped w = wrap(r.in, r.limit);
         EXPECT_BYTES(w.out, r.out);
-        EXPECT_BYTES(w.console, shown(r.lines));
+        if (kConsoleSeen) {
+            EXPECT_BYTES(w.console, shown(r.lines));
+        }
     }
 }
 
@@ -168,7 +175,7 @@ TEST(BreakLines, SameAsOneByteAtATime)
             std::string expected = plain::wrap_plainly(input, limit, lines);
             Wrapped w = wrap(input, limit);
             EXPECT_BYTES(w.out, expected);
-            EXPECT_TRUE(w.console == shown(lines)) << "the counts shown differ";
+            EXPECT_TRUE(!kConsoleSeen || w.console == shown(lines)) << "the counts shown differ";
         }
     }
 }

@@ -164,6 +164,9 @@ TEST(TextMode, ViewedFileMatchesThePlainRule)
 // failed read, and the program goes on.
 TEST(Stream, ViewedFileCutShort)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "files are read, not viewed, on Windows: one cut short just ends sooner";
+#endif
     TempDir dir;
     dir.write("f", std::string(3 * con::kStreamView, 'a'));
     con::Stream s;
@@ -246,15 +249,17 @@ TEST(Stream, OpenFailures)
     dir.mkdir("d");
     dir.write("f", "x");
     con::Stream s;
+    // Windows refuses a directory as a file with access denied.
+    const int dir_error = e2e::kBuiltForWindows ? EACCES : EISDIR;
     struct Row {
         std::string name;
         const char* mode;
         int error;
     } rows[] = {
         {dir / "missing", "r", ENOENT},
-        {dir / "d", "r", EISDIR},
-        {dir / "d", "rb", EISDIR},
-        {dir / "d", "w", EISDIR},
+        {dir / "d", "r", dir_error},
+        {dir / "d", "rb", dir_error},
+        {dir / "d", "w", dir_error},
         {dir / "no/such/dir", "w", ENOENT},
         {"", "r", ENOENT},
         {std::string(con::kPathMax + 1, 'a'), "r", ENAMETOOLONG},
@@ -273,7 +278,11 @@ TEST(Stream, OpenFailures)
 TEST(Stream, FailedWriteIsKept)
 {
     con::Stream s;
-    ASSERT_TRUE(con::open_stream(s, "/dev/full", "wb"));
+    // Under Wine the name reaches the host's device; Windows has none.
+    const bool opened = con::open_stream(s, "/dev/full", "wb");
+    if (!opened && e2e::kBuiltForWindows)
+        GTEST_SKIP() << "no device that is always full here";
+    ASSERT_TRUE(opened);
     s.write("some bytes");
     EXPECT_FALSE(s.flush());
     EXPECT_TRUE(s.failed());
@@ -284,26 +293,30 @@ TEST(Stream, FailedWriteIsKept)
 
 TEST(Path, Split)
 {
+    // Only Windows has drive letters; elsewhere "c:" is part of a name.
+    const bool drives = e2e::kBuiltForWindows;
     struct Row {
         const char* path;
+        const char* drive;
         const char* dir;
         const char* base;
         const char* ext;
     } rows[] = {
-        {"a\\b\\*.txt", "a\\b\\", "*", ".txt"},
-        {"a/b/c", "a/b/", "c", ""},
-        {"*.*", "", "*", ".*"},
-        {"dir.x/name", "dir.x/", "name", ""},
-        {"archive.tar.gz", "", "archive.tar", ".gz"},
-        {"/", "/", "", ""},
-        {".hidden", "", "", ".hidden"},
-        {"c:x.txt", "", "c:x", ".txt"}, // no drive letters on this platform
-        {"", "", "", ""},
+        {"a\\b\\*.txt", "", "a\\b\\", "*", ".txt"},
+        {"a/b/c", "", "a/b/", "c", ""},
+        {"*.*", "", "", "*", ".*"},
+        {"dir.x/name", "", "dir.x/", "name", ""},
+        {"archive.tar.gz", "", "", "archive.tar", ".gz"},
+        {"/", "", "/", "", ""},
+        {".hidden", "", "", "", ".hidden"},
+        {"c:x.txt", drives ? "c:" : "", "", drives ? "x" : "c:x", ".txt"},
+        {"E:\\work\\a.b", drives ? "E:" : "", drives ? "\\work\\" : "E:\\work\\", "a", ".b"},
+        {"", "", "", "", ""},
     };
     for (const Row& r : rows) {
         con::PathParts p;
         ASSERT_TRUE(con::split_path(r.path, p)) << r.path;
-        EXPECT_STREQ(p.drive, "") << r.path;
+        EXPECT_STREQ(p.drive, r.drive) << r.path;
         EXPECT_STREQ(p.dir, r.dir) << r.path;
         EXPECT_STREQ(p.base, r.base) << r.path;
         EXPECT_STREQ(p.ext, r.ext) << r.path;

@@ -121,6 +121,15 @@ TEST(GlentaFormat, MatchesTheCLibrary)
                     ASSERT_TRUE(glenta::parse_format(text, f)) << text;
                     ASSERT_TRUE(glenta::parse_format(with_l, fl)) << with_l;
                     for (std::int32_t v : values) {
+                        // mingw-w64's printf strays from the C standard
+                        // twice: it gives "% u" and "%+u" a sign, which
+                        // belongs to signed conversions, and "%#.0o" of 0
+                        // no digit, where "#" asks for a leading 0.
+                        const bool zero_precision = p[0] == '.' && (p[1] == '\0' || p[1] == '0');
+                        if (e2e::kBuiltForWindows &&
+                            ((c == 'u' && (set & 6)) ||
+                             (c == 'o' && (set & 8) && zero_precision && v == 0)))
+                            continue;
                         char expected[64];
                         if (signed_conversion)
                             std::snprintf(expected, sizeof expected, text.c_str(), v);
