@@ -135,23 +135,4 @@ bool is_regular_file(std::intptr_t handle)
 
 std::intptr_t standard_handle(int which) { return which; }
 
-bool to_system_path(const char* name, char* out, std::size_t out_size)
-{
-    std::size_t n = std::strlen(name);
-    if (n >= out_size) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    for (std::size_t i = 0; i <= n; i++)
-        out[i] = name[i] == '\\' ? '/' : name[i];
-    return true;
-}
-
-const char* error_text(int error)
-{
-    if (error == 0)
-        return "No error";
-    return std::strerror(error);
-}
-
 } // namespace con::os

@@ -179,23 +179,4 @@ std::intptr_t standard_handle(int which)
     return reinterpret_cast<std::intptr_t>(h);
 }
 
-bool to_system_path(const char* name, char* out, std::size_t out_size)
-{
-    std::size_t n = std::strlen(name);
-    if (n >= out_size) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    for (std::size_t i = 0; i <= n; i++)
-        out[i] = name[i] == '/' ? '\\' : name[i];
-    return true;
-}
-
-const char* error_text(int error)
-{
-    if (error == 0)
-        return "No error";
-    return std::strerror(error);
-}
-
 } // namespace con::os
