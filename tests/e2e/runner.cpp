@@ -230,7 +230,9 @@ std::string shown_path(std::string_view path)
     return r;
 }
 
-Result run(std::string_view tool, const Options& o)
+namespace {
+
+Result run_once(std::string_view tool, const Options& o)
 {
     Result result;
     Launch launch;
@@ -386,6 +388,27 @@ Result run(std::string_view tool, const Options& o)
         close(master);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// Wine, started a thousand times, now and then ends a program before its
+// first line has run: status 1, and not a byte on either stream (seen about
+// once in a thousand starts, more often with others at once). Such a run is
+// made again, at most twice; a program that ends so by itself does it each
+// time, and the test sees it.
+bool lost_at_launch(const Result& r, const Options& o)
+{
+    return !std::string_view(TOOL_LAUNCHER).empty() && !o.terminal && r.status == 1 &&
+           r.out.empty() && r.err.empty();
+}
+
+} // namespace
+
+Result run(std::string_view tool, const Options& o)
+{
+    Result result = run_once(tool, o);
+    for (int again = 0; again < 2 && lost_at_launch(result, o); again++)
+        result = run_once(tool, o);
     return result;
 }
 
