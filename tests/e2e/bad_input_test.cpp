@@ -67,9 +67,9 @@ const std::string kOddArray = e2e::windows_build() ? "_a_b_c_d" : "_a_b___";
 
 // sporvik
 const std::string kSporvik = "SPORVIK - Binary File String Search\r\n";
-std::string sporvik_head(const std::string& spec, const std::string& search)
+std::string sporvik_head(const std::string& pattern, const std::string& search)
 {
-    return kSporvik + "File spec   = " + shown(spec) + "\r\nSearch spec = " + search + "\r\n";
+    return kSporvik + "File spec   = " + shown(pattern) + "\r\nSearch spec = " + search + "\r\n";
 }
 std::string hit(const std::string& offset, const std::string& search)
 {

@@ -14,9 +14,9 @@ using e2e::TempDir;
 
 const std::string kTitle = "SPORVIK - Binary File String Search\r\n";
 
-std::string head(const std::string& file_spec, const std::string& search)
+std::string head(const std::string& pattern, const std::string& search)
 {
-    return kTitle + "File spec   = " + file_spec + "\r\nSearch spec = " + search + "\r\n";
+    return kTitle + "File spec   = " + pattern + "\r\nSearch spec = " + search + "\r\n";
 }
 
 const std::string kNone = "No files contain the searchspec...\r\n";

@@ -15,9 +15,9 @@ namespace {
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 
-void too_short(con::Stream& out, const char* file_spec)
+void too_short(con::Stream& out, const char* pattern)
 {
-    out.print("File spec   = %s\n", file_spec);
+    out.print("File spec   = %s\n", pattern);
     out.write("Search spec = \n");
     out.write("The search string is too short.\n");
 }
@@ -33,9 +33,9 @@ int main(int argc, char** argv)
         out.write("Purpose  : Upper Case Binary File String Match Search\n\n");
         return con::end_run(kNotFound);
     }
-    const char* file_spec = argc > 2 ? argv[2] : "*.*";
+    const char* pattern = argc > 2 ? argv[2] : "*.*";
     con::PathParts parts;
-    if (!con::split_path(file_spec, parts)) {
+    if (!con::split_path(pattern, parts)) {
         out.write("The file pattern is too long.\n");
         return con::end_run(kNotFound);
     }
@@ -53,21 +53,21 @@ int main(int argc, char** argv)
         search[length] = '\0';
     }
     if (length == 0) {
-        too_short(out, file_spec);
+        too_short(out, pattern);
         return con::end_run(kNotFound);
     }
-    out.print("File spec   = %s\n", file_spec);
+    out.print("File spec   = %s\n", pattern);
     out.print("Search spec = %s\n", search);
 
     unsigned char folded[sporvik::kSearchMax + 1];
     con::ascii_upper_block(reinterpret_cast<const unsigned char*>(search), folded, length + 1);
     std::int64_t total = 0;
     bool matched =
-        con::for_each_file(file_spec, parts, [&](const char* path, const con::FindEntry& entry) {
+        con::for_each_file(pattern, parts, [&](const char* path, const con::FindEntry& entry) {
             total += sporvik::scan_file(path, search, folded, static_cast<int>(length), entry.size);
         });
     if (!matched) {
-        out.print("%s : File not found... exiting.\n", file_spec);
+        out.print("%s : File not found... exiting.\n", pattern);
         return con::end_run(kNotFound);
     }
     if (total == 0) {

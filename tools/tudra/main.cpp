@@ -27,9 +27,9 @@ int main(int argc, char** argv)
         out.write("Purpose  : Count Lines In Files. (especially source code files)\n\n");
         return con::end_run(kNoneCounted);
     }
-    const char* file_spec = argv[1];
+    const char* pattern = argv[1];
     con::PathParts parts;
-    if (!con::split_path(file_spec, parts)) {
+    if (!con::split_path(pattern, parts)) {
         out.write("The file pattern is too long.\n");
         return con::end_run(kNoneCounted);
     }
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     std::int64_t total = 0;
     std::int64_t files = 0;
     bool matched =
-        con::for_each_file(file_spec, parts, [&](const char* path, const con::FindEntry& entry) {
+        con::for_each_file(pattern, parts, [&](const char* path, const con::FindEntry& entry) {
             total += tudra::count_lines(path, entry.name, files);
         });
     if (!matched)
