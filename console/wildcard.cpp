@@ -41,6 +41,19 @@ bool wildcard_match(const char* pattern, const char* name)
            match_span(pattern, pattern + len - 2, name);
 }
 
+bool matches_every_name(const char* pattern)
+{
+    std::size_t len = std::strlen(pattern);
+    if (len >= 3 && pattern[len - 2] == '.' && pattern[len - 1] == '*')
+        len -= 2;
+    if (len == 0)
+        return false;
+    for (std::size_t i = 0; i < len; i++)
+        if (pattern[i] != '*')
+            return false;
+    return true;
+}
+
 bool has_wildcards(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
 
 } // namespace con

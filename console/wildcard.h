@@ -8,6 +8,10 @@ namespace con {
 // before ".*" matches, so "*.*" matches every name, with or without a dot.
 bool wildcard_match(const char* pattern, const char* name);
 
+// True when the pattern matches every name: "*", "*.*" and the like, whose
+// bytes are all "*" but for a last ".*".
+bool matches_every_name(const char* pattern);
+
 // True when the text holds "*" or "?".
 bool has_wildcards(const char* text);
 

@@ -19,10 +19,12 @@ namespace con {
 namespace {
 
 // An entry's place in the order of names: the name's first eight bytes as
-// one number, which decides most comparisons at once, and its offset.
+// one number, which decides most comparisons at once, its offset and its
+// length.
 struct Ordered {
     std::uint64_t key;
     std::uint32_t at;
+    std::uint32_t length;
 };
 
 // One open search: its state, then the entries (a NUL-terminated name
@@ -33,6 +35,7 @@ struct Search {
     std::size_t next;
     Ordered* order;
     char* entries;
+    std::size_t dir_length;
     char dir[kPathMax + 2]; // "" for the current directory, else ends in "/"
 };
 
@@ -70,14 +73,18 @@ std::uint32_t attributes_of(mode_t mode, const char* path, std::int64_t& size)
 
 // Fills entry for the name; false when the entry has gone since the
 // directory was read.
-bool fill_entry(const Search& search, const char* name, FindEntry& entry)
+bool fill_entry(const Search& search, const Ordered& at, FindEntry& entry)
 {
-    char path[kPathMax + 2 + kNameMax + 1];
-    std::size_t dlen = std::strlen(search.dir);
-    std::size_t nlen = std::strlen(name);
-    std::memcpy(path, search.dir, dlen);
-    std::memcpy(path + dlen, name, nlen + 1);
-    std::memcpy(entry.name, name, nlen + 1);
+    const char* name = search.entries + at.at;
+    std::memcpy(entry.name, name, at.length + 1);
+    // A name in the current directory is its own path.
+    char joined[kPathMax + 2 + kNameMax + 1];
+    const char* path = name;
+    if (search.dir_length != 0) {
+        std::memcpy(joined, search.dir, search.dir_length);
+        std::memcpy(joined + search.dir_length, name, at.length + 1);
+        path = joined;
+    }
     entry.creation_time = entry.access_time = entry.write_time = -1;
     entry.size = 0;
     struct stat st;
@@ -100,7 +107,7 @@ bool fill_entry(const Search& search, const char* name, FindEntry& entry)
 bool deliver(Search& search, FindEntry& entry)
 {
     while (search.next < search.count)
-        if (fill_entry(search, search.entries + search.order[search.next++].at, entry))
+        if (fill_entry(search, search.order[search.next++], entry))
             return true;
     return false;
 }
@@ -134,8 +141,9 @@ Search* finish(char* block, std::size_t used, std::size_t cap, std::size_t count
             key = key << 8 | name[k];
         if (k > 0)
             key <<= 8 * (8 - k);
-        search->order[i] = {key, at};
-        at += static_cast<std::uint32_t>(std::strlen(search->entries + at) + 1);
+        const auto length = static_cast<std::uint32_t>(std::strlen(search->entries + at));
+        search->order[i] = {key, at, length};
+        at += length + 1;
     }
     const char* entries = search->entries;
     std::sort(search->order, search->order + count, [entries](const Ordered& a, const Ordered& b) {
@@ -160,13 +168,14 @@ Search* read_directory(const char* dir, const char* last)
     std::size_t cap = sizeof(Search) + 4096;
     std::size_t used = sizeof(Search);
     std::size_t count = 0;
+    const bool every = matches_every_name(last);
     char* block = static_cast<char*>(std::malloc(cap));
     while (block != nullptr) {
         struct dirent* e = ::readdir(d);
         if (e == nullptr)
             break;
         std::size_t n = std::strlen(e->d_name) + 1;
-        if (n > kNameMax + 1 || !wildcard_match(last, e->d_name))
+        if (n > kNameMax + 1 || (!every && !wildcard_match(last, e->d_name)))
             continue;
         if (used + n > cap) {
             cap *= 2;
@@ -252,6 +261,7 @@ int find_first(const char* pattern, FindEntry& entry)
     if (search == nullptr)
         return -1;
     std::memcpy(search->dir, dir, dlen + 1);
+    search->dir_length = dlen;
     if (!deliver(*search, entry)) {
         std::free(search);
         errno = ENOENT;

@@ -84,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(con::wildcard_match(pattern.c_str(), name.c_str()) ==
                           wildcard_plainly(pattern, name),
                       "wildcard_match differs from the plain table");
+    if (con::matches_every_name(pattern.c_str()))
+        fuzz::require(con::wildcard_match(pattern.c_str(), name.c_str()),
+                      "a pattern said to match every name leaves one out");
     check_split(path);
     return 0;
 }

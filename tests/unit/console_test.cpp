@@ -365,6 +365,15 @@ TEST(Wildcard, Match)
             << r.pattern << " ~ " << r.name;
 }
 
+TEST(Wildcard, MatchesEveryName)
+{
+    for (const char* every : {"*", "*.*", "**", "**.*"})
+        EXPECT_TRUE(con::matches_every_name(every)) << every;
+    // Each of these leaves some name out.
+    for (const char* some : {"", ".*", "*.", "*.txt", "?", "*?", "*.**", "*.*.*", "x*"})
+        EXPECT_FALSE(con::matches_every_name(some)) << some;
+}
+
 std::span<const unsigned char> bytes_of(const std::string& s)
 {
     return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};

@@ -18,9 +18,13 @@ namespace {
 constexpr const char* kEverything = "*.*";
 
 // An entry as a level holds it: its write time, whether it is a
-// subdirectory to walk, and its name with the NUL, one after another.
+// subdirectory to walk, its name's length (a name has at most 255 bytes)
+// and its name with the NUL, one after another.
 constexpr std::size_t kTimeBytes = sizeof(std::int64_t);
-constexpr std::size_t kHeadBytes = kTimeBytes + 1;
+constexpr std::size_t kKindAt = kTimeBytes;
+constexpr std::size_t kLengthAt = kTimeBytes + 1;
+constexpr std::size_t kHeadBytes = kTimeBytes + 2;
+static_assert(con::kNameMax <= 255);
 
 // Writes value as printf's "%*d" (pad ' ') or "%0*d" (pad '0') with this
 // width would; gives the end.
@@ -72,39 +76,42 @@ std::size_t extend(char* path, std::size_t length, const char* name)
     return length + n;
 }
 
-// The local time of a write time, by way of the one converted last.
-bool local_time(Walk& walk, std::int64_t seconds, con::CalendarTime& t)
+// Converts a write time to local time and writes its time field into
+// walk.stamp, unless it is the time converted last; false when the time has
+// no local time.
+bool convert(Walk& walk, std::int64_t seconds)
 {
-    if (seconds != walk.converted || seconds == -1) {
-        if (!con::local_time(seconds, walk.local))
-            return false;
-        walk.converted = seconds;
-    }
-    t = walk.local;
+    if (seconds == walk.converted && seconds != -1)
+        return true;
+    walk.converted = -1;
+    if (!con::local_time(seconds, walk.local))
+        return false;
+    walk.converted = seconds;
+    walk.stamp_length = static_cast<std::size_t>(put_time(walk.stamp, walk.local) - walk.stamp);
     return true;
 }
 
-// Writes the entry's line when its date passes; the current directory's
-// path is walk.path.
-void list_entry(Walk& walk, std::int64_t write_time, const char* name)
+// Writes the entry's line when its date passes; dir is the current
+// directory's path.
+void list_entry(Walk& walk, std::string_view dir, std::int64_t write_time, std::string_view name)
 {
     // An entry without a usable time has no date to compare; it is passed
     // over.
-    con::CalendarTime t;
-    if (is_dot_entry(name) || !local_time(walk, write_time, t) ||
-        !date_passes(walk.reference, t.month, t.day, t.year))
+    if (name == "." || name == ".." || !convert(walk, write_time))
         return;
-    const std::string_view dir(walk.path);
+    const con::CalendarTime& t = walk.local;
+    if (!date_passes(walk.reference, t.month, t.day, t.year))
+        return;
     const bool at_root = !dir.empty() && dir.back() == con::kDirSeparator;
     char* const line = walk.line;
-    std::size_t len = static_cast<std::size_t>(put_time(line, t) - line);
+    std::memcpy(line, walk.stamp, walk.stamp_length);
+    std::size_t len = walk.stamp_length;
     std::memcpy(line + len, dir.data(), dir.size());
     len += dir.size();
     if (!at_root)
         line[len++] = con::kDirSeparator;
-    const std::size_t name_len = std::strlen(name);
-    std::memcpy(line + len, name, name_len);
-    len += name_len;
+    std::memcpy(line + len, name.data(), name.size());
+    len += name.size();
     line[len++] = '\n';
     walk.out->write(std::string_view(line, len));
 }
@@ -142,17 +149,21 @@ Read hold_directory(Walk& walk)
     do {
         if (is_dot_entry(entry.name))
             continue;
-        const std::size_t n = std::strlen(entry.name) + 1;
-        if (walk.held.size() - walk.held_used < kHeadBytes + n) {
+        const std::size_t n = std::strlen(entry.name);
+        if (walk.held.size() - walk.held_used < kHeadBytes + n + 1) {
             walk.held_used = start;
             read = Read::too_many;
             break;
         }
         char* at = walk.held.data() + walk.held_used;
         std::memcpy(at, &entry.write_time, kTimeBytes);
-        at[kTimeBytes] = is_subdirectory(entry) ? 1 : 0;
-        std::memcpy(at + kHeadBytes, entry.name, n);
-        walk.held_used += kHeadBytes + n;
+        at[kKindAt] = is_subdirectory(entry) ? 1 : 0;
+        at[kLengthAt] = static_cast<char>(n);
+        // Byte by byte: a name is short, and a block copy of a length
+        // unknown here costs more to start than the copy itself.
+        for (std::size_t i = 0; i <= n; i++)
+            at[kHeadBytes + i] = entry.name[i];
+        walk.held_used += kHeadBytes + n + 1;
     } while (con::find_next(handle, entry) == 0);
     con::find_close(handle);
     return read;
@@ -165,18 +176,18 @@ void walk_held(Walk& walk, std::size_t length, std::size_t start)
     const std::size_t end = walk.held_used;
     for (std::size_t at = start; at < end;) {
         const char* entry = walk.held.data() + at;
-        const char* name = entry + kHeadBytes;
-        at += kHeadBytes + std::strlen(name) + 1;
-        if (entry[kTimeBytes] != 0 && !descend(walk, length, name))
+        at += kHeadBytes + static_cast<unsigned char>(entry[kLengthAt]) + 1;
+        if (entry[kKindAt] != 0 && !descend(walk, length, entry + kHeadBytes))
             return;
     }
+    const std::string_view dir(walk.path, length);
     for (std::size_t at = start; at < end;) {
         const char* entry = walk.held.data() + at;
-        const char* name = entry + kHeadBytes;
-        at += kHeadBytes + std::strlen(name) + 1;
+        const std::size_t n = static_cast<unsigned char>(entry[kLengthAt]);
+        at += kHeadBytes + n + 1;
         std::int64_t write_time;
         std::memcpy(&write_time, entry, kTimeBytes);
-        list_entry(walk, write_time, name);
+        list_entry(walk, dir, write_time, std::string_view(entry + kHeadBytes, n));
     }
 }
 
@@ -231,8 +242,9 @@ void list_directory(Walk& walk)
     const int handle = con::find_first(kEverything, entry);
     if (handle < 0)
         return;
+    const std::string_view dir(walk.path);
     do
-        list_entry(walk, entry.write_time, entry.name);
+        list_entry(walk, dir, entry.write_time, entry.name);
     while (con::find_next(handle, entry) == 0);
     con::find_close(handle);
 }

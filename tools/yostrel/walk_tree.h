@@ -21,7 +21,7 @@ struct Reference {
 };
 
 // Room for the entries of the directories on the way down. An entry takes
-// its name's length and 10 bytes: 25 for a name of 15 characters.
+// its name's length and 11 bytes: 26 for a name of 15 characters.
 inline constexpr std::size_t kHeldMax = 4 * 1024 * 1024;
 
 // One output line: the time, the directory's path, a separator, the name
@@ -43,10 +43,12 @@ struct Walk {
     char path[con::kPathMax + 1] = {};
     char here[con::kPathMax + 1] = {}; // the current directory as read back
     char line[kLineMax] = {};
-    // The write time converted last and its local time: entries written
-    // together share their second.
+    // The write time converted last, its local time and the time field of
+    // its line: entries written together share their second.
     std::int64_t converted = -1;
     con::CalendarTime local = {};
+    char stamp[kTimeMax] = {};
+    std::size_t stamp_length = 0;
 };
 
 // "." or "..".
