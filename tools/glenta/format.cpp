@@ -77,7 +77,7 @@ void write_literal(con::Stream& out, std::string_view text)
             out.write(text);
             return;
         }
-        out.write(text.substr(0, at + 1));
+        out.write(std::string_view(text.data(), at + 1));
         text.remove_prefix(std::min(at + 2, text.size()));
     }
 }
@@ -104,10 +104,11 @@ bool parse_format(std::string_view text, Format& format)
         if (!parse_conversion(text, pos, f))
             return false;
         f.converts = true;
-        f.before = text.substr(0, start);
+        f.before = std::string_view(text.data(), start);
         after = pos;
     }
-    f.after = text.substr(after);
+    f.after = text;
+    f.after.remove_prefix(after);
     format = f;
     return true;
 }
