@@ -91,13 +91,13 @@ bool convert(Walk& walk, std::int64_t seconds)
     return true;
 }
 
-// Writes the entry's line when its date passes; dir is the current
-// directory's path.
+// Writes the line of an entry other than "." and ".." when its date passes;
+// dir is the current directory's path.
 void list_entry(Walk& walk, std::string_view dir, std::int64_t write_time, std::string_view name)
 {
     // An entry without a usable time has no date to compare; it is passed
     // over.
-    if (name == "." || name == ".." || !convert(walk, write_time))
+    if (!convert(walk, write_time))
         return;
     const con::CalendarTime& t = walk.local;
     if (!date_passes(walk.reference, t.month, t.day, t.year))
@@ -244,7 +244,8 @@ void list_directory(Walk& walk)
         return;
     const std::string_view dir(walk.path);
     do
-        list_entry(walk, dir, entry.write_time, entry.name);
+        if (!is_dot_entry(entry.name))
+            list_entry(walk, dir, entry.write_time, entry.name);
     while (con::find_next(handle, entry) == 0);
     con::find_close(handle);
 }
